@@ -1,0 +1,43 @@
+// What the virtual PC is made of, as chosen on the command line before the system starts.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Adapter { Hercules, Cga, Ega, CgaMono, EgaMono };
+
+struct MachineConfig {
+    Adapter adapter = Adapter::Ega;
+    // Where the virtual devices write their files (plotter pictures, printer output).
+    std::string outputDir = ".";
+    // The BIOS ROM carries the signature word 5141h at F000:E012.
+    bool biosSignature = false;
+    // What each serial port is connected to, by COM number: "plotter", "none", "pty",
+    // "tty:PATH". Ports not named get their default when the serial devices are built.
+    std::map<int, std::string> serial;
+    // Further options of the devices added by later parts, by name ("--printer=..." -> "printer").
+    std::map<std::string, std::string> extra;
+    // The DOS environment: NAME=value entries. Filled from the host environment by default.
+    std::vector<std::string> environment;
+};
+
+// True when the primary display is monochrome (its text memory is at B000h).
+bool monochromePrimary(Adapter a);
+// The adapter names accepted by --adapter, in the order of the help text.
+const std::vector<std::pair<std::string, Adapter>>& adapterNames();
+
+struct ParsedOptions {
+    MachineConfig config;
+    bool help = false;
+    bool version = false;
+    std::string error; // not empty: the command line was not understood
+};
+
+// Reads the machine options; the host environment becomes the DOS environment.
+ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp);
+std::string helpText(const std::string& program);
+
+} // namespace platform

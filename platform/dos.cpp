@@ -1,0 +1,7 @@
+#include "platform/machine.h"
+
+namespace platform {
+
+void installDos(Machine&) {}
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/machine.h"
+
+namespace platform {
+
+void installSerial(Machine&) {}
+
+} // namespace platform
