@@ -99,6 +99,13 @@ class Machine {
         return ref;
     }
 
+    // The part of type T that make<T> built, or nullptr.
+    template <class T> T* get() {
+        for (auto& p : owned_)
+            if (auto* h = dynamic_cast<Holder<T>*>(p.get())) return &h->value;
+        return nullptr;
+    }
+
   private:
     struct HolderBase {
         virtual ~HolderBase() = default;
