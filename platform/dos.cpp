@@ -16,8 +16,6 @@ void Dos::call(Registers& r) {
 
 void Dos::setFunction(uint8_t ah, Machine::Service fn) { functions_[ah] = std::move(fn); }
 
-void installDosConsole(Machine&, Dos&) {}
-
 void installDos(Machine& m) {
     Dos& dos = m.make<Dos>(m);
     m.installService(0x21, [&dos](Registers& r) { dos.call(r); });
