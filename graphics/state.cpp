@@ -1,0 +1,12 @@
+// The plot core's state record.
+#include "graphics/graphics.h"
+
+namespace graphics {
+
+GraphicsState state;
+
+void Reset() {
+    state = GraphicsState{};
+}
+
+} // namespace graphics
