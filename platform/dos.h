@@ -2,6 +2,8 @@
 // host files for the other handles, the memory arena, the clock, the environment and the
 // program segment prefix.
 #pragma once
+#include "platform/dos_arena.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 #include <cstdint>
@@ -30,12 +32,28 @@ class Dos {
     void setConsole(DosConsole* con) { console_ = con; }
     DosConsole* console() const { return console_; }
     Machine& machine() { return m_; }
+    DosArena& arena() { return arena_; }
+    DosFiles& files() { return files_; }
+
+    // Lays out the program segment prefix and the environment block (done at boot).
+    void buildProgramSegmentPrefix();
 
   private:
+    void installFunctions();
+    // A NUL-terminated name in emulated memory (at most 127 characters are taken).
+    std::string nameAt(uint16_t seg, uint16_t off) const;
+    void readHandle(Registers& r);
+    void writeHandle(Registers& r);
+
     Machine& m_;
     Machine::Service functions_[256];
     DosConsole* console_ = nullptr;
+    DosArena arena_{kArenaFirstSegment, kArenaEndSegment};
+    DosFiles files_;
 };
+
+// Sets the carry flag and AX = error when error is not 0, else clears the carry.
+void setDosResult(Registers& r, uint16_t error);
 
 // The console functions 01h, 06h, 07h, 08h, 0Ah, 0Bh, 09h, 02h and CON; defined beside the
 // keyboard and text-screen code and called by installDos.
