@@ -6,6 +6,12 @@
 
 namespace IOUNIT {
 
+// Where the wrappers put what DOS reads, in the program's data segment.
+inline constexpr uint16_t kPathBufferOffset = 0x0000;   // pathBuffer: length byte, then the name
+inline constexpr uint16_t kRenameBufferOffset = 0x0100; // renameBuffer, the same way
+inline constexpr uint16_t kTransferOffset = 0x0200;     // FileRead and FileWrite data
+inline constexpr uint16_t kTransferSize = 0x4000;
+
 struct IoState {
     uint16_t dosResultAx = 0, dosResultBx = 0, dosResultCx = 0, dosResultDx = 0;
     strings::CountedString pathBuffer{80};
