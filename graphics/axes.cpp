@@ -1,0 +1,167 @@
+// Axis margins, axis lines and tic marks.
+#include "graphics/axes.h"
+
+#include "graphics/graphics.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace graphics {
+
+namespace {
+
+// A 4-byte real power, as the margins use it.
+float Power(float base, float exponent) {
+    return float(std::pow((long double)base, (long double)exponent));
+}
+
+// The increment of decade stepping within the decade of D: (10 ** n - 1) * D for a step of one
+// decade or more (n its whole part), else the fraction 10 * D * step of the decade.
+double DecadeIncrement(double decade, double step) {
+    if (step >= 1) return (std::pow(10.0, std::trunc(step)) - 1) * decade;
+    return 10 * decade * step;
+}
+
+// Renormalises a position that passed its decade limit; true when it did.
+bool Renormalise(AxisWalk& walk) {
+    if (!(walk.position > walk.limit)) return false;
+    double decade = DecadeBelow(walk.position);
+    walk.position = decade;
+    walk.limit = 10 * decade;
+    walk.increment = DecadeIncrement(decade, walk.step);
+    return true;
+}
+
+// Widens one axis of the window so that the data keep `share` of it: on a linear axis `low`
+// and `high` of the widened span go below and above the data; on a logarithmic one the data end
+// 0.94 of the widened decades above the new minimum.
+void WidenAxis(float& min, float& max, float span, bool isLog, double share, double low,
+               double high) {
+    if (isLog) {
+        float decades = float(span / (long double)share);
+        float t = Power(10, decades);
+        min = float(max / (long double)Power(t, 0.94f));
+        max = float((long double)t * min);
+    } else {
+        long double s = span / (long double)share;
+        min = float(min - low * s);
+        max = float(max + high * s);
+    }
+}
+
+// A solid stroke through the device point of (x, y), reaching (halfX, halfY) to either side.
+void DrawTic(float x, float y, int16_t halfX, int16_t halfY) {
+    int16_t dx = WorldToDevice(x, state.worldXMin, state.xScale, state.logX);
+    int16_t dy = WorldToDevice(y, state.worldYMin, state.yScale, state.logY);
+    int16_t savedLineType = state.lineType;
+    SetLineType(0);
+    DeviceMoveTo(int16_t(dx - halfX), int16_t(dy - halfY));
+    DeviceDrawTo(int16_t(dx + halfX), int16_t(dy + halfY));
+    SetLineType(savedLineType);
+}
+
+} // namespace
+
+void AddAxisMargins() {
+    WidenAxis(state.worldXMin, state.worldXMax, state.xSpan, state.logX, 0.8, 0.14, 0.05);
+    WidenAxis(state.worldYMin, state.worldYMax, state.ySpan, state.logY, 0.85, 0.10, 0.05);
+    ComputeScales();
+}
+
+void DrawXAxis(float x1, float x2, float y, float ticStep) {
+    DrawAxisLine(x1, x2, y, ticStep, state.logX, true);
+}
+
+void DrawYAxis(float y1, float y2, float x, float ticStep) {
+    DrawAxisLine(y1, y2, x, ticStep, state.logY, false);
+}
+
+void DrawAxisLine(double a, double b, double c, double d, bool isLog, bool horizontal) {
+    int16_t savedLineType = state.lineType;
+    SetLineType(0);
+    if (a > b) std::swap(a, b);
+    auto tic = [&](double v) {
+        if (horizontal)
+            DrawXTic(float(v), float(c));
+        else
+            DrawYTic(float(c), float(v));
+    };
+    if (horizontal) {
+        MoveTo(float(a), float(c));
+        DrawTo(float(b), float(c));
+    } else {
+        MoveTo(float(c), float(a));
+        DrawTo(float(c), float(b));
+    }
+    d = std::fabs(d);
+    if (d > 0) {
+        AxisWalk walk = StartWalk(a, d, isLog, false);
+        if (!WalkTooLong(walk, b))
+            for (; walk.position <= b; AdvanceWalk(walk))
+                if (!isLog || walk.position > a) tic(walk.position);
+    }
+    tic(b);
+    SetLineType(savedLineType);
+}
+
+void DrawXTic(float x, float y) {
+    DrawTic(x, y, 0, state.xTicLength);
+}
+
+void DrawYTic(float x, float y) {
+    DrawTic(x, y, state.yTicLength, 0);
+}
+
+double DecadeBelow(double x) {
+    if (!(x > 0)) {
+        SafeLog10(float(x)); // aborts the plot (the message is drawn once)
+        return std::numeric_limits<double>::infinity();
+    }
+    double g = std::log10(x);
+    if (g < 0) g -= 1;
+    g = std::trunc(g);
+    double r = std::pow(10.0, g);
+    if (std::fabs(10 * r - x) < x * 1.0e-9) r = 10 * r;
+    return r;
+}
+
+void OrderPair(float& a, float& b) {
+    if (a > b) std::swap(a, b);
+}
+
+AxisWalk StartWalk(double a, double step, bool isLog, bool skipRepeat) {
+    AxisWalk walk;
+    walk.isLog = isLog;
+    walk.skipRepeat = skipRepeat;
+    walk.step = step;
+    if (isLog) {
+        double decade = DecadeBelow(a);
+        walk.position = decade;
+        walk.limit = 10 * decade;
+        walk.increment = DecadeIncrement(decade, step);
+    } else {
+        walk.position = a;
+    }
+    return walk;
+}
+
+void AdvanceWalk(AxisWalk& walk) {
+    if (!walk.isLog) {
+        walk.position += walk.step;
+        return;
+    }
+    double previous = walk.position;
+    walk.position += walk.increment;
+    if (Renormalise(walk) && walk.skipRepeat &&
+        std::fabs((walk.position - previous) / walk.position) < 0.001)
+        walk.position += walk.increment;
+}
+
+bool WalkTooLong(AxisWalk walk, double end) {
+    for (long count = 0; walk.position <= end; AdvanceWalk(walk))
+        if (++count > kMaxWalkPositions) return true;
+    return false;
+}
+
+} // namespace graphics
