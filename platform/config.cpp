@@ -35,7 +35,8 @@ bool takeValue(const std::string& arg, const char* name, int& i, int argc,
 }
 
 bool validSerial(const std::string& v) {
-    return v == "plotter" || v == "none" || v == "pty" || (v.rfind("tty:", 0) == 0 && v.size() > 4);
+    return v == "plotter" || v == "none" || v == "pty" || v == "absent" ||
+           (v.rfind("tty:", 0) == 0 && v.size() > 4);
 }
 
 } // namespace
@@ -65,12 +66,18 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
                 out.error = "--output-dir needs a folder";
             else
                 out.config.outputDir = value;
+        } else if (takeValue(arg, "plot-name", i, argc, argv, value, out.error)) {
+            if (!out.error.empty()) break;
+            if (value.empty() || value.find('/') != std::string::npos)
+                out.error = "--plot-name needs a file name without a folder";
+            else
+                out.config.plotName = value;
         } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 && (arg[5] == '1' || arg[5] == '2') &&
                    arg[6] == '=') {
             value = arg.substr(7);
             if (!validSerial(value))
                 out.error = "unknown serial attachment '" + value + "' for COM" + arg[5] +
-                            " (plotter, none, pty or tty:PATH)";
+                            " (plotter, none, pty, tty:PATH or absent)";
             else
                 out.config.serial[arg[5] - '0'] = value;
         } else {
@@ -90,8 +97,11 @@ std::string helpText(const std::string& program) {
            "Options of the virtual PC the program runs on:\n"
            "  --adapter=NAME      display hardware: " + adapters + " (default ega)\n"
            "  --output-dir=DIR    folder for the files the virtual devices write (default .)\n"
-           "  --com1=WHAT         what COM1 is connected to: plotter, none, pty, tty:PATH\n"
+           "  --com1=WHAT         what COM1 is connected to: plotter, none, pty, tty:PATH,\n"
+           "                      absent (no serial port) (default none)\n"
            "  --com2=WHAT         the same for COM2 (default plotter)\n"
+           "  --plot-name=NAME    files of the built-in plotter: NAME.hgl, .svg, .png in the\n"
+           "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
            "\n"

@@ -16,8 +16,11 @@ struct MachineConfig {
     // The BIOS ROM carries the signature word 5141h at F000:E012.
     bool biosSignature = false;
     // What each serial port is connected to, by COM number: "plotter", "none", "pty",
-    // "tty:PATH". Ports not named get their default when the serial devices are built.
+    // "tty:PATH", or "absent" (no UART fitted). Ports not named get their default when the serial
+    // devices are built: COM1 none, COM2 plotter.
     std::map<int, std::string> serial;
+    // File name (without extension) of the built-in plotter's pictures in outputDir.
+    std::string plotName = "spurplot";
     // Further options of the devices added by later parts, by name ("--printer=..." -> "printer").
     std::map<std::string, std::string> extra;
     // The DOS environment: NAME=value entries. Filled from the host environment by default.
