@@ -35,9 +35,7 @@ void setDosResult(Registers& r, uint16_t error) {
     if (error) r.ax = error;
 }
 
-Dos::Dos(Machine& m) : m_(m) {
-    installFunctions();
-}
+Dos::Dos(Machine& m) : m_(m) {}
 
 void Dos::call(Registers& r) {
     auto& fn = functions_[r.ah()];
@@ -124,7 +122,7 @@ void Dos::writeHandle(Registers& r) {
     setDosResult(r, res.error);
 }
 
-void Dos::installFunctions() {
+void Dos::installServices() {
     // 25h: set interrupt vector AL to DS:DX. 35h: get it in ES:BX.
     setFunction(0x25, [this](Registers& r) { m_.setVector(r.al(), FarPtr{r.ds, r.dx}); });
     setFunction(0x35, [this](Registers& r) {
@@ -204,6 +202,9 @@ void installDos(Machine& m) {
     dos.buildProgramSegmentPrefix();
     m.installService(0x21, [&dos](Registers& r) { dos.call(r); });
     installDosConsole(m, dos);
+    // After the console functions: the handle functions serve every handle and give handles
+    // 0 to 2 to the console set on the Dos.
+    dos.installServices();
 }
 
 } // namespace platform

@@ -37,9 +37,10 @@ class Dos {
 
     // Lays out the program segment prefix and the environment block (done at boot).
     void buildProgramSegmentPrefix();
+    // The functions other than the console ones: time, vectors, handles, memory, program end.
+    void installServices();
 
   private:
-    void installFunctions();
     // A NUL-terminated name in emulated memory (at most 127 characters are taken).
     std::string nameAt(uint16_t seg, uint16_t off) const;
     void readHandle(Registers& r);

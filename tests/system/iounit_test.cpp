@@ -219,6 +219,7 @@ TEST_F(Files, ConsoleHandlesGoToTheConsole) {
 }
 
 TEST_F(Files, WithoutAConsoleHandleZeroIsAtItsEnd) {
+    platform::machine().get<platform::Dos>()->setConsole(nullptr);
     char buf[10];
     uint16_t count = 10;
     EXPECT_EQ(IOUNIT::FileRead(0, count, buf), 0);
@@ -237,9 +238,20 @@ TEST_F(Files, DosCallKeepsTheReturnedRegisters) {
     EXPECT_EQ(IOUNIT::DosCall(0xFF00, 0, 0, 0), 1) << "an unknown function";
 }
 
+struct LatchPort : platform::PortDevice {
+    uint8_t value = 0;
+    std::vector<uint16_t> ports() const override { return {0x0300}; }
+    uint8_t in(uint16_t) override { return uint8_t(~value); }
+    void out(uint16_t, uint8_t v) override { value = v; }
+};
+
 TEST_F(Files, PortsGoThroughTheMachine) {
-    IOUNIT::PortOut(0x3FF, 0x12); // nothing decodes it
-    EXPECT_EQ(IOUNIT::PortIn(0x3FF), 0xFF);
+    LatchPort latch;
+    platform::machine().ports.attach(latch);
+    IOUNIT::PortOut(0x0300, 0x12);
+    EXPECT_EQ(latch.value, 0x12);
+    EXPECT_EQ(IOUNIT::PortIn(0x0300), 0xED);
+    platform::machine().ports.detach(latch);
 }
 
 } // namespace
