@@ -105,6 +105,8 @@ uint8_t Uart8250::in(uint16_t port) {
         if (lcr_ & kDlab) return dll_;
         v = rbr_;
         lsr_ = uint8_t(lsr_ & ~kDataReady);
+        // The next character on the wire comes in after this one has gone: a new edge.
+        update();
         fillReceiver();
         break;
     case kIer:
