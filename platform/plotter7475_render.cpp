@@ -132,3 +132,9 @@ bool WriteSheetPng(const PlotSheet& sheet, const std::string& path, double dotsP
 }
 
 } // namespace platform
+
+// Fontconfig, which cairo loads for the labels, keeps its configuration until the process ends;
+// the leak checker of the sanitizer builds is told so.
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
