@@ -91,8 +91,7 @@ void ForEachSpurSegment(const SpurWindow& w, int16_t maxOrder, bool candidatesOn
     const int32_t k = maxOrder;
     if (k < 0) return;
     for (int32_t m = -k; m <= k; ++m) {
-        NRange r = candidatesOnly ? CandidateN(w, m, k)
-                                  : NRange{std::abs(m) - k, k - std::abs(m)};
+        NRange r = candidatesOnly ? CandidateN(w, m, k) : NRange{std::abs(m) - k, k - std::abs(m)};
         for (int32_t n = r.first; n <= r.last; ++n)
             DrawPairs(w, int16_t(m), int16_t(n), Cross(w, m, n), draw);
     }

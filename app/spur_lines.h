@@ -41,6 +41,14 @@ NRange CandidateN(const SpurWindow& w, int32_t m, int32_t maxOrder);
 // more gets the characters it needs.
 void FormatHarmonic(int16_t v, char* out, int& len);
 
+// The line type of the four products +-F_SIG -+F_LO and of the filter boundaries.
+int16_t SpecialLineType();
+// Widens the four range bounds of the chart parameters in place, for good.
+void WidenChartRectangle();
+// The end of a drawing step: the plotter build sends what is queued and returns to the text page,
+// the screen build ends the plot (key wait, text page).
+void EndDrawingStep();
+
 void DrawSpurLines();
 void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,
                   int16_t placement);

@@ -1,0 +1,115 @@
+#include "app/parameters.h"
+#include "app/program.h"
+#include "app/spur_lines.h"
+#include "crt/raster.h"
+#include "graphics/graphics.h"
+
+namespace app {
+
+namespace {
+
+using Ext = long double;
+
+// Label positions of each build, as multiples of dx and dy from the line's end points.
+struct LabelOffsets {
+    double leftEntryY; // placement 1, six-character label
+    double aboveTopMY; // placement 2, M text
+    double aboveTopNY; // placement 2, N text
+    double belowTopMY; // placement 3, M text
+    double belowTopNY; // placement 3, N text
+    double rightExitY; // placement 4, six-character label
+};
+constexpr LabelOffsets kPlotterOffsets{-0.8, 2.5, -0.2, -3.6, -6, -0.8};
+constexpr LabelOffsets kScreenOffsets{0, 3.3, 0.6, -2.8, -5.6, 0};
+
+bool PlotterBuild() {
+    return CurrentBuild().build == Build::Plotter;
+}
+
+void WidenBound(float& v, double factor) {
+    v = float(Ext(v) * Ext(factor));
+}
+
+void Label(const strings::CountedString& text, Ext x, Ext y) {
+    graphics::DrawLabel(text, float(x), float(y), 1, 1);
+}
+
+} // namespace
+
+int16_t SpecialLineType() {
+    return PlotterBuild() ? 2 : 4;
+}
+
+void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,
+                  int16_t placement) {
+    const auto& p = ChartParameters;
+    const float dx = float((Ext(p.maxInputFrequency) - p.minInputFrequency) / 35);
+    const float dy = float((Ext(p.maxOutputFrequency) - p.minOutputFrequency) / 100);
+    graphics::SetClipWindow(
+        float(Ext(p.minInputFrequency) - dx), float(Ext(p.maxInputFrequency) + 6 * Ext(dx)),
+        float(Ext(p.minOutputFrequency) - dy), float(Ext(p.maxOutputFrequency) + 6 * Ext(dy)));
+    graphics::MoveTo(xStart, yStart);
+    const bool special = (m == 1 || m == -1) && (n == 1 || n == -1);
+    graphics::SetLineType(special ? SpecialLineType() : 0);
+    graphics::DrawTo(xEnd, yEnd);
+
+    char mText[8], nText[8];
+    int mLen = 0, nLen = 0;
+    FormatHarmonic(m, mText, mLen);
+    FormatHarmonic(n, nText, nLen);
+    strings::CountedString mLabel(20, std::string_view(mText, mLen));
+    strings::CountedString nLabel(20, std::string_view(nText, nLen));
+    strings::CountedString both = mLabel;
+    // Numbers wider than their three columns would run together: keep them apart.
+    if (mLen > 3 || nLen > 3) strings::StrAppend(both, " ");
+    strings::StrAppend(both, nLabel.view());
+
+    const LabelOffsets& o = PlotterBuild() ? kPlotterOffsets : kScreenOffsets;
+    const Ext ddx = dx, ddy = dy;
+    switch (placement) {
+    case AtLeftEntry:
+        Label(both, xStart - Ext(0.3) * ddx, yStart + Ext(o.leftEntryY) * ddy);
+        break;
+    case AboveTopExit:
+        Label(mLabel, xEnd - ddx, yEnd + Ext(o.aboveTopMY) * ddy);
+        Label(nLabel, xEnd - ddx, yEnd + Ext(o.aboveTopNY) * ddy);
+        break;
+    case BelowTopExit:
+        Label(mLabel, xEnd - Ext(0.7) * ddx, yEnd + Ext(o.belowTopMY) * ddy);
+        Label(nLabel, xEnd - Ext(0.7) * ddx, yEnd + Ext(o.belowTopNY) * ddy);
+        break;
+    default:
+        Label(both, xEnd - Ext(0.5) * ddx, yEnd + Ext(o.rightExitY) * ddy);
+        break;
+    }
+}
+
+void WidenChartRectangle() {
+    auto& p = ChartParameters;
+    WidenBound(p.minInputFrequency, 0.99999);
+    WidenBound(p.maxInputFrequency, 1.00001);
+    WidenBound(p.minOutputFrequency, 0.99999);
+    WidenBound(p.maxOutputFrequency, 1.00001);
+}
+
+void EndDrawingStep() {
+    if (PlotterBuild()) {
+        graphics::FlushPlot();
+        crt::ShowTextPage();
+    } else {
+        graphics::EndPlot();
+    }
+}
+
+void DrawSpurLines() {
+    WidenChartRectangle();
+    const auto& p = ChartParameters;
+    const SpurWindow w{p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
+                       p.maxOutputFrequency, p.loFrequency};
+    ForEachSpurSegment(w, p.maxOrder, true, [](const SpurSegment& s) {
+        DrawSpurLine(s.m, s.n, s.xStart, s.yStart, s.xEnd, s.yEnd, s.placement);
+    });
+    EndDrawingStep();
+}
+
+} // namespace app
