@@ -109,7 +109,8 @@ void EngineeringScale(float step, int16_t& exponent, float& scale) {
     int16_t k = 0;
     if (step != 0) {
         float magnitude = float(std::fabs(step * 1.00001L));
-        k = int16_t(std::trunc(SafeLog10(magnitude)));
+        // A step whose magnitude overflows the 4-byte real has no decade; keep k in range.
+        k = int16_t(std::clamp(std::trunc(SafeLog10(magnitude)), -99.0f, 99.0f));
     }
     int16_t e = int16_t(k / 3 * 3);
     if (k < 0 && e != k) e = int16_t(e - 3);

@@ -174,16 +174,19 @@ TEST_F(AxesTest, StepsThatCannotReachTheEndAreRefused) {
     // and its end tic.
     const TicCase cases[] = {
         {false, 0, 100, 1.0e-30f, {100}},
-        {false, 1.0e9f, 1.0e9f + 100, 1.0e-3f, {1.0e9f + 100}}, // adding the step changes nothing
+        {false, 1.0e-3f, 1.0e9f, 1.0e-3f, {1.0e9f}},
+        // adding the step to the 8-byte position changes nothing
+        {false, 1.0e17f, std::nextafter(1.0e17f, 1.0e18f), 1, {std::nextafter(1.0e17f, 1.0e18f)}},
         {true, 1, 1000, 400, {1000}},
         {true, 1, 1000, 1.0e-30f, {1000}},
         {true, 1, 1000, 3.0e38f, {1000}},
     };
     for (const TicCase& c : cases) {
         OpenFilePlot(c.isLog, false);
-        graphics::SetWorldWindow(c.isLog ? 0.5f : c.a - 1, c.isLog ? 2000 : c.b + 1, 0, 10);
+        graphics::SetWorldWindow(c.isLog ? 0.5f : c.a - 0.01f * (c.b - c.a) - 1,
+                                 c.isLog ? 2000 : c.b + 0.01f * (c.b - c.a) + 1, 0, 10);
         graphics::DrawXAxis(c.a, c.b, 5, c.step);
-        EXPECT_EQ(XTics(Sent()), DeviceXs(c.tics)) << c.step;
+        EXPECT_EQ(XTics(Sent()), DeviceXs(c.tics)) << c.a << ".." << c.b << " step " << c.step;
     }
     // The labels of the same steps: none, or the one position before the overflow.
     OpenFilePlot();
@@ -383,6 +386,32 @@ TEST_F(AxesTest, ChartLeavesTheDataRectangleAsClipWindow) {
               "PU," + std::to_string(DeviceX(10)) + "," + std::to_string(DeviceY(0)) + ";PD," +
                   std::to_string(DeviceX(10)) + "," + std::to_string(DeviceY(0)) + ";SP,1;VS;PD," +
                   std::to_string(DeviceX(20)) + "," + std::to_string(DeviceY(0)) + ";LT;");
+}
+
+TEST_F(AxesTest, TwoColourScreenKeepsOneColourForTheGrid) {
+    // the 640x200 screen, opened as the plot session leaves it
+    for (bool ega : {false, true}) {
+        graphics::Reset();
+        state.cgaMode = !ega;
+        state.egaMode = ega;
+        state.deviceXMax = 639;
+        state.deviceYMax = ega ? 349 : 199;
+        state.deviceLimit = 650;
+        state.aspectRatio = 2.07f;
+        graphics::SetWorldWindow(0, 100, 0, 50);
+        graphics::SetGridPens(4, 3);
+        graphics::SetLineType(5);
+        graphics::DrawAxes(20, 10, 10, 5, 1, CountedString(10, "T"), CountedString(10, "Y"),
+                           CountedString(10, "X"));
+        // the axis pen 1 is colour 15; the 16-colour screen changes to the grid pens
+        EXPECT_EQ(state.screenColour, ega ? 16 - 4 : 15) << ega;
+        EXPECT_EQ(state.lineType, 5);
+        state.currentPen = 0; // nothing to select again at the end
+        graphics::DrawAxes(20, 10, 10, 5, 3, CountedString(10, "T"), CountedString(10, "Y"),
+                           CountedString(10, "X"));
+        EXPECT_EQ(state.screenColour, ega ? 16 - 4 : 15) << ega;
+        EXPECT_EQ(state.lineType, 5);
+    }
 }
 
 // The framed charts, as whole plot files.
