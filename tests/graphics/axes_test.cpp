@@ -447,6 +447,7 @@ const Chart kCharts[] = {
     {"exponent_suffix.hgl", false, false, 0, 1.0e7f, 0, 50, 2.0e6f, 1.0e6f, 10, 5, 0},
     {"log_axis.hgl", true, false, 1, 1000, 0, 100, 1, 0.1f, 20, 10, 1},
     {"zero_lines.hgl", false, false, 10, 20, -5, 5, 2, 1, 1, 0.5, 3},
+    {"log_log_tic_grid.hgl", true, true, 1, 1000, 0.01f, 100, 1, 0.5, 1, 0.2f, 2},
     {"aborted_log.hgl", true, false, 0, 1000, 0, 100, 1, 0.1f, 20, 10, 1},
 };
 
