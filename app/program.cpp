@@ -1,23 +1,75 @@
 #include "app/program.h"
 
+#include "app/phases.h"
+#include "crt/console.h"
+#include "graphics/graphics.h"
 #include "platform/config.h"
+#include "platform/cpu_pace.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "platform/terminal.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace app {
 
-const BuildSettings kPlotterBuild{Build::Plotter, "spurpen"};
-const BuildSettings kScreenBuild{Build::Screen, "spurscope"};
+const BuildSettings kPlotterBuild{Build::Plotter, "spurpen", 4};
+const BuildSettings kScreenBuild{Build::Screen, "spurscope", 3};
+
+volatile int16_t pauseOuterCounter = 0;
+volatile int16_t pauseInnerCounter = 0;
+volatile int16_t pauseScratch = 0;
 
 namespace {
 const BuildSettings* current = &kPlotterBuild;
+// What one pass of the inner pause loop costs an 8088: the store, the counter step and test.
+constexpr uint32_t kCyclesPerInnerPass = 34;
+} // namespace
+
+const BuildSettings& CurrentBuild() {
+    return *current;
+}
+void SelectBuild(const BuildSettings& build) {
+    current = &build;
 }
 
-const BuildSettings& CurrentBuild() { return *current; }
+void ShowBanner() {
+    for (uint16_t row = 0; row < CurrentBuild().bannerLines; ++row)
+        crt::WriteCentered(row, strings::CountedString(36, kBannerTexts[row]), kBannerAttribute);
+}
 
-void RunProgram() {}
+void Pause() {
+    pauseOuterCounter = 1;
+    while (pauseOuterCounter <= 30000) {
+        pauseInnerCounter = 1;
+        while (pauseInnerCounter <= 7) {
+            pauseScratch = 1000;
+            pauseInnerCounter = int16_t(pauseInnerCounter + 1);
+        }
+        platform::spendCycles(7 * kCyclesPerInnerPass);
+        pauseOuterCounter = int16_t(pauseOuterCounter + 1);
+    }
+}
+
+void RunProgram() {
+    graphics::GraphicsInit(1);
+    crt::ClearScreenBios();
+    crt::ClearScreen();
+    ShowBanner();
+    Pause();
+    DrawMixerDiagram();
+    EnterParameters();
+    LayOutChart();
+    // DrawSpurLines() follows here as soon as the spur drawing is in the tree.
+    AddFilterBoundaries();
+    if (CurrentBuild().build == Build::Plotter)
+        graphics::EndPlot();
+    else
+        OfferPrintout();
+    crt::ClearScreenBios();
+    crt::ClearScreen();
+}
 
 int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
     current = &build;
@@ -35,12 +87,24 @@ int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
         std::printf("%s 1.0.0\n", build.programName);
         return 0;
     }
+    std::unique_ptr<platform::TerminalHost> host;
+    // The terminal is given back before a message is written, so that the message stays.
+    auto fail = [&](int code, const char* message) {
+        if (host) host->finish();
+        if (message && *message) std::fprintf(stderr, "%s: %s\n", build.programName, message);
+        return code;
+    };
     try {
-        platform::bootMachine(opts.config);
+        platform::Machine& m = platform::bootMachine(opts.config);
+        host = std::make_unique<platform::TerminalHost>(m);
         RunProgram();
+        host->finish();
     } catch (const platform::ProgramExit& e) {
-        if (!e.message().empty()) std::fprintf(stderr, "%s: %s\n", build.programName, e.message().c_str());
-        return e.code();
+        return fail(e.code(), e.message().c_str());
+    } catch (const std::exception& e) {
+        return fail(70, e.what());
+    } catch (...) {
+        return fail(70, "unexpected failure");
     }
     return 0;
 }
