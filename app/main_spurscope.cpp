@@ -1,3 +1,5 @@
 #include "app/program.h"
 
-int main(int argc, char** argv, char** envp) { return app::Main(app::kScreenBuild, argc, argv, envp); }
+int main(int argc, char** argv, char** envp) {
+    return app::Main(app::kScreenBuild, argc, argv, envp);
+}

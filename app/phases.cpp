@@ -5,7 +5,6 @@ namespace app {
 // Filled in with their dialogs and pictures; for now they pass straight through.
 void DrawMixerDiagram() {}
 void EnterParameters() {}
-void LayOutChart() {}
 void AddFilterBoundaries() {}
 void OfferPrintout() {}
 

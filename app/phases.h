@@ -6,7 +6,7 @@ namespace app {
 void DrawMixerDiagram();
 void EnterParameters();
 void LayOutChart();
-void DrawSpurLines(); // with the spur line generation
+void DrawSpurLines(); // app/spur_draw.cpp
 void AddFilterBoundaries();
 void OfferPrintout();
 

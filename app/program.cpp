@@ -61,7 +61,7 @@ void RunProgram() {
     DrawMixerDiagram();
     EnterParameters();
     LayOutChart();
-    // DrawSpurLines() follows here as soon as the spur drawing is in the tree.
+    DrawSpurLines();
     AddFilterBoundaries();
     if (CurrentBuild().build == Build::Plotter)
         graphics::EndPlot();

@@ -1,6 +1,7 @@
 #include "app/parameters.h"
 #include "app/program.h"
 #include "app/spur_lines.h"
+#include "app/text_format.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 
@@ -53,15 +54,13 @@ void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, 
     graphics::SetLineType(special ? SpecialLineType() : 0);
     graphics::DrawTo(xEnd, yEnd);
 
-    char mText[8], nText[8];
-    int mLen = 0, nLen = 0;
-    FormatHarmonic(m, mText, mLen);
-    FormatHarmonic(n, nText, nLen);
-    strings::CountedString mLabel(20, std::string_view(mText, mLen));
-    strings::CountedString nLabel(20, std::string_view(nText, nLen));
+    // M and N right-justified in three columns each; numbers wider than that would run together,
+    // so a blank keeps them apart.
+    const std::string mText = IntegerText(m, 3), nText = IntegerText(n, 3);
+    strings::CountedString mLabel(20, mText);
+    strings::CountedString nLabel(20, nText);
     strings::CountedString both = mLabel;
-    // Numbers wider than their three columns would run together: keep them apart.
-    if (mLen > 3 || nLen > 3) strings::StrAppend(both, " ");
+    if (mText.size() > 3 || nText.size() > 3) strings::StrAppend(both, " ");
     strings::StrAppend(both, nLabel.view());
 
     const LabelOffsets& o = PlotterBuild() ? kPlotterOffsets : kScreenOffsets;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -95,12 +94,6 @@ void ForEachSpurSegment(const SpurWindow& w, int16_t maxOrder, bool candidatesOn
         for (int32_t n = r.first; n <= r.last; ++n)
             DrawPairs(w, int16_t(m), int16_t(n), Cross(w, m, n), draw);
     }
-}
-
-void FormatHarmonic(int16_t v, char* out, int& len) {
-    char buf[8];
-    len = std::snprintf(buf, sizeof buf, "%3d", int(v));
-    std::copy(buf, buf + len, out);
 }
 
 } // namespace app

@@ -37,10 +37,6 @@ struct NRange {
 };
 NRange CandidateN(const SpurWindow& w, int32_t m, int32_t maxOrder);
 
-// The label text of a harmonic number: right-justified in three characters. A number that needs
-// more gets the characters it needs.
-void FormatHarmonic(int16_t v, char* out, int& len);
-
 // The line type of the four products +-F_SIG -+F_LO and of the filter boundaries.
 int16_t SpecialLineType();
 // Widens the four range bounds of the chart parameters in place, for good.

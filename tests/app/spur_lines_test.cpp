@@ -1,4 +1,5 @@
 #include "app/spur_lines.h"
+#include "app/text_format.h"
 
 #include <cstring>
 #include <random>
@@ -42,7 +43,8 @@ TEST(SpurLines, OrderZeroDrawsOnlyTheZeroProductWhenZeroIsInTheOutputRange) {
     EXPECT_EQ(inside[0].n, 0);
     EXPECT_EQ(inside[0].placement, app::AtRightExit);
     EXPECT_TRUE(Segments({2, 18, 0.5f, 6, 20}, 0, false).empty());
-    EXPECT_TRUE(Segments({2, 18, -1, 6, 20}, -1, false).empty()) << "a negative order draws nothing";
+    EXPECT_TRUE(Segments({2, 18, -1, 6, 20}, -1, false).empty())
+        << "a negative order draws nothing";
 }
 
 TEST(SpurLines, OrderOneConsidersFiveProducts) {
@@ -52,7 +54,8 @@ TEST(SpurLines, OrderOneConsidersFiveProducts) {
     std::vector<std::pair<int, int>> seen;
     SpurWindow w{-1, 1, -100, 100, 0};
     app::ForEachSpurSegment(w, 1, false, [&](const SpurSegment& s) {
-        if (seen.empty() || seen.back() != std::pair<int, int>{s.m, s.n}) seen.push_back({s.m, s.n});
+        if (seen.empty() || seen.back() != std::pair<int, int>{s.m, s.n})
+            seen.push_back({s.m, s.n});
     });
     std::vector<std::pair<int, int>> expected{{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
     EXPECT_EQ(seen, expected);
@@ -117,9 +120,15 @@ TEST(SpurLines, CandidateRangeGivesTheSameSegments) {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> f(-50, 200);
     std::vector<SpurWindow> windows = {
-        {2, 18, 0.5f, 6, 20},     {0, 100, 0, 100, 70},   {1.9f, 2.1f, 0.4f, 0.6f, 1.25f},
-        {18, 2, 6, 0.5f, 20},     {5, 5, 0, 10, 3},       {0, 10, 0, 25, 7},
-        {-40, -10, -5, 30, -12},  {2, 18, 0.5f, 6, 0},    {1e-3f, 2e-3f, 0, 1e-3f, 1.5e-3f},
+        {2, 18, 0.5f, 6, 20},
+        {0, 100, 0, 100, 70},
+        {1.9f, 2.1f, 0.4f, 0.6f, 1.25f},
+        {18, 2, 6, 0.5f, 20},
+        {5, 5, 0, 10, 3},
+        {0, 10, 0, 25, 7},
+        {-40, -10, -5, 30, -12},
+        {2, 18, 0.5f, 6, 0},
+        {1e-3f, 2e-3f, 0, 1e-3f, 1.5e-3f},
         {1e6f, 3e6f, 1e4f, 5e5f, 2.2e6f},
     };
     for (int i = 0; i < 60; ++i) {
@@ -133,20 +142,23 @@ TEST(SpurLines, CandidateRangeGivesTheSameSegments) {
             ASSERT_EQ(full.size(), fast.size())
                 << "window " << w.minInput << ".." << w.maxInput << " x " << w.minOutput << ".."
                 << w.maxOutput << " lo " << w.lo << " order " << order;
-            for (std::size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(Same(full[i], fast[i]));
+            for (std::size_t i = 0; i < full.size(); ++i)
+                ASSERT_TRUE(Same(full[i], fast[i]));
         }
 }
 
-TEST(SpurLines, HarmonicLabelText) {
+TEST(TextFormat, HarmonicLabelText) {
     struct Case {
         int v;
         const char* text;
     };
-    for (auto c : std::vector<Case>{{2, "  2"}, {-1, " -1"}, {0, "  0"}, {-99, "-99"}, {100, "100"},
-                                    {-100, "-100"}, {2000, "2000"}}) {
-        char buf[8];
-        int len = 0;
-        app::FormatHarmonic(int16_t(c.v), buf, len);
-        EXPECT_EQ(std::string(buf, len), c.text);
+    for (auto c : std::vector<Case>{{2, "  2"},
+                                    {-1, " -1"},
+                                    {0, "  0"},
+                                    {-99, "-99"},
+                                    {100, "100"},
+                                    {-100, "-100"},
+                                    {2000, "2000"}}) {
+        EXPECT_EQ(app::IntegerText(c.v, 3), c.text);
     }
 }
