@@ -34,7 +34,9 @@ const std::string kTestPlot = "\x1b.L\x11OP;\x11SC,0,5000,0,3600;PA;OI;\x11LT;SP
 class PlotterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(SPUR_BINARY_DIR) / "plotter_test_out";
+        // One folder per test: ctest runs the tests of this program in parallel.
+        dir = fs::path(SPUR_BINARY_DIR) / "plotter_test_out" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         plotter = std::make_unique<Plotter7475>(dir.string(), "testplot");
