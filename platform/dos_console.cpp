@@ -127,6 +127,14 @@ void installDosConsole(Machine& m, Dos& dos) {
     auto out = [&con](uint8_t ch) { con.write(&ch, 1); };
 
     dos.setFunction(0x01, [&con, out](Registers& r) {
+        if (!con.charWaiting() && !con.keyboard().interactive()) {
+            // Answers come as lines: the key awaited here is the RETURN of the next answer line
+            // (its text is not used); at the end of input the program stops.
+            con.readLine(0);
+            r.setAl(0x0D);
+            return;
+        }
+        con.setAnswerContext({});
         uint8_t ch = con.nextChar();
         if (ch == kCtrlC) con.breakProgram();
         if (ch != 0) out(ch);

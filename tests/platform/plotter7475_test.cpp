@@ -1,5 +1,6 @@
 #include "platform/plotter7475.h"
 #include "support/golden.h"
+#include "support/hp2xx.h"
 
 #include <gtest/gtest.h>
 
@@ -129,14 +130,10 @@ TEST_F(PlotterTest, InterpretsScalingPensLineTypesAndLabels) {
 }
 
 TEST_F(PlotterTest, Hp2xxReadsTheHpglFile) {
-    if (std::system("command -v hp2xx >/dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx not installed";
+    if (!testsupport::Hp2xxInstalled()) GTEST_SKIP() << "hp2xx not installed";
     send(kSetUp);
     send(kTestPlot);
-    std::string base = plotter->plotPath(1);
-    std::string cmd = "cd '" + dir.string() + "' && hp2xx -m svg -f out.svg '" + base +
-                      ".hgl' 2>hp2xx.err >/dev/null";
-    int rc = std::system(cmd.c_str());
-    std::string err = testsupport::ReadFile((dir / "hp2xx.err").string());
-    EXPECT_EQ(WEXITSTATUS(rc), 0) << err;
-    EXPECT_NE(err.find("HPGL command(s) ignored: 0"), std::string::npos) << err;
+    testsupport::Hp2xxResult r = testsupport::RunHp2xx(plotter->plotPath(1) + ".hgl");
+    EXPECT_EQ(r.exitCode, 0) << r.messages;
+    EXPECT_TRUE(r.ignoredNone()) << r.messages;
 }
