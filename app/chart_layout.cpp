@@ -4,6 +4,7 @@
 #include "app/text_format.h"
 #include "graphics/graphics.h"
 #include "graphics/grids.h"
+#include "platform/runtime.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,8 @@ void LayOutChart() {
     graphics::SetWorldWindow(p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
                              p.maxOutputFrequency);
     const double intervals =
-        double((Ext(p.maxInputFrequency) - p.minInputFrequency) / Ext(p.inputTicSpacing));
+        double(platform::realDivide(Ext(p.maxInputFrequency) - p.minInputFrequency,
+                                    Ext(p.inputTicSpacing), "number of input tic intervals"));
     const float xLabelStep =
         intervals > 10.0 ? float(2 * Ext(p.inputTicSpacing)) : p.inputTicSpacing;
     graphics::DrawAxes(xLabelStep, p.inputTicSpacing, p.outputTicSpacing, p.outputTicSpacing,

@@ -4,10 +4,10 @@
 namespace app {
 
 void DrawMixerDiagram();
-void EnterParameters();
+void EnterParameters(); // app/parameter_entry.cpp
 void LayOutChart();
-void DrawSpurLines(); // app/spur_draw.cpp
-void AddFilterBoundaries();
+void DrawSpurLines();       // app/spur_draw.cpp
+void AddFilterBoundaries(); // app/filter_boundaries.cpp
 void OfferPrintout();
 
 } // namespace app

@@ -1,6 +1,7 @@
 // World window, scales and the world-to-device transforms with the logarithmic abort.
 #include "graphics/graphics.h"
 #include "graphics/internal.h"
+#include "platform/runtime.h"
 
 #include <cmath>
 
@@ -35,11 +36,18 @@ void GetWorldWindow(float& xMin, float& xMax, float& yMin, float& yMax) {
 void ComputeScales() {
     GraphicsState& s = state;
     s.xSpan = s.logX ? SafeLog10(WindowRatio(s.worldXMax, s.worldXMin))
-                     : float((long double)s.worldXMax - s.worldXMin);
+                     : platform::realStore((long double)s.worldXMax - s.worldXMin,
+                                           "horizontal span of the world window");
     s.ySpan = s.logY ? SafeLog10(WindowRatio(s.worldYMax, s.worldYMin))
-                     : float((long double)s.worldYMax - s.worldYMin);
-    s.xScale = float((long double)s.deviceXMax / s.xSpan);
-    s.yScale = float((long double)s.deviceYMax / s.ySpan);
+                     : platform::realStore((long double)s.worldYMax - s.worldYMin,
+                                           "vertical span of the world window");
+    // A window of no width or height has no scale: the run time stops on the division.
+    s.xScale = platform::realStore(
+        platform::realDivide(s.deviceXMax, s.xSpan, "horizontal scale of the world window"),
+        "horizontal scale of the world window");
+    s.yScale = platform::realStore(
+        platform::realDivide(s.deviceYMax, s.ySpan, "vertical scale of the world window"),
+        "vertical scale of the world window");
     s.xTicLength = RoundEven((long double)s.deviceYMax * 0.0075);
     s.yTicLength = RoundEven((long double)s.deviceXMax * 0.0075 / s.aspectRatio);
 }

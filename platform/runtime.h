@@ -24,4 +24,17 @@ class ProgramExit : public std::exception {
 // The error stop: ends the program with a message and a non-zero exit code.
 [[noreturn]] void runError(const std::string& message, int code = 1);
 
+// The run-time error codes of real arithmetic.
+inline constexpr int kDivisionByZero = 200;
+inline constexpr int kFloatingPointOverflow = 205;
+inline constexpr int kInvalidFloatingPointOperation = 207;
+
+// Real arithmetic as the floating-point unit does it, its faults ending the program with the
+// error stop ("division by zero", "floating point overflow", "invalid floating point
+// operation"), what naming the quantity. Used where a value reached from the answers is divided
+// or stored, instead of floating-point traps (the picture library works in the same process).
+long double realDivide(long double dividend, long double divisor, const char* what);
+// Rounds to a 4-byte real; a value beyond its range is an overflow.
+float realStore(long double v, const char* what);
+
 } // namespace platform

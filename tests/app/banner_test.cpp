@@ -1,8 +1,13 @@
 #include "app/program.h"
 
+#include "app/parameters.h"
 #include "crt/console.h"
+#include "crt/raster.h"
+#include "graphics/graphics.h"
+#include "hpplot/hpplot.h"
 #include "platform/host_script.h"
 #include "platform/machine.h"
+#include "platform/text_input.h"
 #include "system/IOUNIT.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +25,12 @@ class BannerTest : public ::testing::TestWithParam<platform::Adapter> {
         c.adapter = GetParam();
         platform::bootMachine(c);
         crt::Reset();
+        crt::ResetRaster();
         IOUNIT::Reset();
+        hpplot::Reset();
+        graphics::Reset();
+        app::ResetParameters();
+        platform::resetTextInput();
         script = std::make_unique<platform::ScriptedConsole>(platform::machine());
     }
     void TearDown() override {
@@ -65,6 +75,9 @@ TEST_P(BannerTest, TitleCentredAndEveryLine36) {
 }
 
 TEST_P(BannerTest, RunProgramEndsWithAnEmptyScreenAndHomeCursor) {
+    // The nine answers, the RETURN for the plotter, no boundaries.
+    for (const char* answer : {"100", "10", "70", "50", "0", "3", "10", "10", "N", "", "N"})
+        script->pushLine(answer);
     app::RunProgram();
     for (unsigned row = 0; row < 25; ++row)
         for (unsigned col = 0; col < 80; ++col)
