@@ -232,4 +232,78 @@ TEST_F(DialogTest, ArithmeticFaultsOfTheLayoutStopTheProgram) {
     }
 }
 
+// The boundary questions on a chart of 10 to 100 across and 0 to 50 up, the bounds widened as
+// the spur lines leave them.
+class BoundaryTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        auto& p = app::ChartParameters;
+        p.minInputFrequency = 10 * 0.99999f;
+        p.maxInputFrequency = 100 * 1.00001f;
+        p.minOutputFrequency = 0;
+        p.maxOutputFrequency = 50 * 1.00001f;
+        graphics::SetWorldWindow(10, 100, 0, 50);
+        Sent();
+    }
+};
+
+struct BoundaryCase {
+    const char* name;
+    Lines answers;
+    std::vector<std::string> rows; // rows 1 on, as they stand after the phase
+    const char* golden;            // what reached the plot, or nullptr for nothing
+};
+
+TEST_F(BoundaryTest, QuestionsAndLines) {
+    const std::string io = std::string(13, ' ') + "ADD I/O FILTER BOUNDARY LINES (Y/N) ? ";
+    const std::string in = std::string(22, ' ') + "ADD INPUT BOUNDARIES (Y/N) ? ";
+    const std::string out = std::string(21, ' ') + "ADD OUTPUT BOUNDARIES (Y/N) ? ";
+    const std::string upIn = std::string(31, ' ') + "UPPER INPUT VALUE = ";
+    const std::string lowIn = std::string(31, ' ') + "LOWER INPUT VALUE = ";
+    const std::string upOut = std::string(30, ' ') + "UPPER OUTPUT VALUE = ";
+    const std::string lowOut = std::string(30, ' ') + "LOWER OUTPUT VALUE = ";
+    const BoundaryCase cases[] = {
+        {"lower-case y skips the phase", {"y", "Y", "Y"}, {io + "y", ""}, nullptr},
+        {"no to both", {"Y", "N", "n"}, {io + "Y", in + "N", out + "n", ""}, nullptr},
+        {"declining the input still asks the output",
+         {"Y", "", "Y", "40 MHz", "20"},
+         {io + "Y", in, out + "Y", upOut + "40 MHz", lowOut + "20", ""},
+         "tests/app/golden/boundaries_output.hgl"},
+        {"both pairs, upper first",
+         {"Y", "Y", "30", "10", "Y", "40", "20"},
+         {io + "Y", in + "Y", upIn + "30", lowIn + "10", out + "Y", upOut + "40", lowOut + "20",
+          ""},
+         "tests/app/golden/boundaries_both.hgl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (script->readLine()) {
+        }
+        platform::resetTextInput();
+        crt::ClearScreen();
+        Push(c.answers);
+        Push({"left over"});
+        app::AddFilterBoundaries();
+        for (unsigned i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(Row(1 + i), c.rows[i] + std::string(80 - c.rows[i].size(), ' '))
+                << "row " << 1 + i;
+        const std::string sent = Sent();
+        if (c.golden)
+            EXPECT_TRUE(testsupport::MatchesGolden(c.golden, sent));
+        else
+            EXPECT_EQ(sent, "");
+        auto next = script->readLine();
+        EXPECT_TRUE(next && next->rfind(c.name[0] == 'l' ? "Y" : "left over", 0) == 0)
+            << "the phase reads its answers and no more";
+    }
+}
+
+TEST_F(BoundaryTest, MalformedValueStops) {
+    Push({"Y", "Y", "abc"});
+    auto e = StopOf([] { app::AddFilterBoundaries(); });
+    EXPECT_EQ(e.code(), 106);
+    EXPECT_EQ(e.message(), "error 106: not a number for \"UPPER INPUT VALUE =\": read \"abc\"");
+}
+
 } // namespace
