@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "ACEUNIT/ACEUNIT.h"
 #include "app/parameters.h"
 #include "crt/console.h"
 #include "crt/raster.h"
@@ -9,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/text_input.h"
 #include "system/IOUNIT.h"
+#include "system/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ class BannerTest : public ::testing::TestWithParam<platform::Adapter> {
         crt::ResetRaster();
         IOUNIT::Reset();
         hpplot::Reset();
+        ACEUNIT::Reset();
+        timer::Reset();
         graphics::Reset();
         app::ResetParameters();
         platform::resetTextInput();
