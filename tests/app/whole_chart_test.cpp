@@ -1,0 +1,68 @@
+// The programs run as a user runs them: an answers file on standard input, the built-in plotter
+// on COM2, in a folder of their own.
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string out, err;
+};
+
+class WholeChart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/whole_chart_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult RunProgram(const std::string& program, const std::string& answers,
+                   const std::string& options = "") {
+        std::ofstream(dir / "answers.txt") << answers;
+        std::string cmd = "cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV '" +
+                          std::string(SPUR_BINARY_DIR) + "/" + program + "' " + options +
+                          " <answers.txt >out.txt 2>err.txt";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                testsupport::ReadFile((dir / "out.txt").string()),
+                testsupport::ReadFile((dir / "err.txt").string())};
+    }
+    fs::path dir;
+};
+
+// Input 2..18, L.O. 20, output 0.5..6, order 5, tic spacings 1 and 0.5, grids, both boundary
+// pairs.
+const char* kTypicalChart = "18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\n"
+                            "Y\nY\n15.5\n4.5\nY\n5.25\n1.25\n";
+
+TEST_F(WholeChart, SpurpenDrawsTheTypicalChartOnTheBuiltInPlotter) {
+    RunResult r = RunProgram("spurpen", kTypicalChart);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl",
+                                           testsupport::ReadFile((dir / "spurplot.hgl").string())));
+    EXPECT_TRUE(fs::exists(dir / "spurplot.png"));
+    EXPECT_TRUE(fs::exists(dir / "spurplot.svg"));
+    EXPECT_NE(r.out.find("DRAW GRIDS (Y/N) ? "), std::string::npos)
+        << "the transcript of the dialog";
+}
+
+TEST_F(WholeChart, TooFewAnswersStopWithAMessage) {
+    RunResult r = RunProgram("spurpen", "18\n2\n20\n");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("MAX OUTPUT FREQUENCY"), std::string::npos) << r.err;
+}
+
+} // namespace
