@@ -108,7 +108,7 @@ std::string ExponentText(double v) {
 void EngineeringScale(float step, int16_t& exponent, float& scale) {
     int16_t k = 0;
     if (step != 0) {
-        float magnitude = float(std::fabs(step * 1.00001L));
+        float magnitude = float(std::fabs(step * (long double)1.00001));
         // A step whose magnitude overflows the 4-byte real has no decade; keep k in range.
         k = int16_t(std::clamp(std::trunc(SafeLog10(magnitude)), -99.0f, 99.0f));
     }
@@ -233,7 +233,7 @@ void LabelAxis(const AxisView& axis, float a1, float a2, float c, float labelSte
         float scale = 1;
         if (!isLog && axis.exponentLabels()) EngineeringScale(labelStep, exponent, scale);
         bool widenUp = axis.horizontal ? a2 >= 0 : a2 > 0;
-        float end = float(widenUp ? a2 * 1.001L : a2 / 1.001L);
+        float end = float(widenUp ? a2 * (long double)1.001 : a2 / (long double)1.001);
         bool below = origin == 6 || origin == 8; // below the axis, or left of it
         int twoTics = 2 * axis.ticLength();
         float across =
