@@ -1,6 +1,8 @@
 #include "app/spur_lines.h"
 #include "app/text_format.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -130,6 +132,17 @@ TEST(SpurLines, CandidateRangeGivesTheSameSegments) {
         {2, 18, 0.5f, 6, 0},
         {1e-3f, 2e-3f, 0, 1e-3f, 1.5e-3f},
         {1e6f, 3e6f, 1e4f, 5e5f, 2.2e6f},
+        // Crossings that overflow a 4-byte real, and values at its limits.
+        {1e36f, 3e38f, -3e38f, 3e38f, 2e37f},
+        {-3e38f, 3e38f, -3e38f, 3e38f, -3e38f},
+        {0, 3e38f, 0, 3e38f, 1e-40f}, // an oscillator below the normal range
+        {0, 1e-40f, 0, 1e-40f, 1e-42f},
+        {0, INFINITY, 0, 10, 7}, // a bound widened past the range
+        {0, 10, -INFINITY, 10, 7},
+        {0, 10, 0, 10, NAN},
+        // A narrow window far from 0, where the rounding of the crossings decides.
+        {1e6f, 1e6f + 0.125f, 999999.0f, 1000001.0f, 0.0625f},
+        {16777216.0f, 16777220.0f, 0, 8, 16777218.0f},
     };
     for (int i = 0; i < 60; ++i) {
         float a = f(rng), b = f(rng), c = f(rng), d = f(rng), lo = f(rng);
@@ -145,6 +158,31 @@ TEST(SpurLines, CandidateRangeGivesTheSameSegments) {
             for (std::size_t i = 0; i < full.size(); ++i)
                 ASSERT_TRUE(Same(full[i], fast[i]));
         }
+}
+
+TEST(SpurLines, CandidateRangeAtHighOrders) {
+    // With many orders each M's candidates are cut to the N range of the order: first and last
+    // M, a negative oscillator, lines near the corners and an empty chart.
+    const SpurWindow windows[] = {
+        {2, 18, 0.5f, 6, 20},
+        {0, 100, 0, 100, -70},
+        {1.9f, 2.1f, 0.4f, 0.6f, 1.25f},
+        {0, 3e38f, -3e38f, 3e38f, 1e-40f},
+    };
+    for (const auto& w : windows) {
+        auto full = Segments(w, 800, false);
+        auto fast = Segments(w, 800, true);
+        ASSERT_EQ(full.size(), fast.size()) << "lo " << w.lo;
+        for (std::size_t i = 0; i < full.size(); ++i)
+            ASSERT_TRUE(Same(full[i], fast[i]));
+    }
+    // At the largest order the range of each M never leaves |M| + |N| <= K.
+    const SpurWindow w{0, 3e38f, -3e38f, 3e38f, 1e-40f};
+    for (int32_t m : {-32767, -32766, -1, 0, 1, 32766, 32767}) {
+        const app::NRange r = app::CandidateN(w, m, 32767);
+        EXPECT_GE(r.first, std::abs(m) - 32767) << m;
+        EXPECT_LE(r.last, 32767 - std::abs(m)) << m;
+    }
 }
 
 TEST(TextFormat, HarmonicLabelText) {
