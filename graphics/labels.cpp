@@ -210,7 +210,7 @@ struct AxisView {
 // beyond the axis line at c.
 float TitleAcross(const AxisView& axis, float c, long double offset, long double fraction) {
     if (!axis.acrossLog())
-        return float(c + (axis.acrossMax() - axis.acrossMin()) * offset * fraction);
+        return float(c + ((long double)axis.acrossMax() - axis.acrossMin()) * offset * fraction);
     long double scale = axis.acrossScale();
     long double d = scale * SafeLog10(float(c / (long double)axis.acrossMin())) +
                     axis.acrossDeviceMax() * offset * fraction;
@@ -259,8 +259,8 @@ void LabelAxis(const AxisView& axis, float a1, float a2, float c, float labelSte
         }
     }
     if (exponent != 0) AppendExponentSuffix(heading, exponent, axis.horizontal);
-    float along =
-        isLog ? float(std::sqrt((long double)a1 * a2Saved)) : float((a2Saved - a1) / 2.0L + a1);
+    float along = isLog ? float(std::sqrt((long double)a1 * a2Saved))
+                        : float(((long double)a2Saved - a1) / 2 + a1);
     if (axis.horizontal) {
         long double offset = origin == 6 ? -1 : 1;
         if (IsPlotter(state.device)) offset *= 0.8;
