@@ -141,3 +141,41 @@ TEST_F(AceTest, ClearEmptiesTheRing) {
     ACEUNIT::SerialRxClear();
     EXPECT_FALSE(ACEUNIT::SerialRxAvailable());
 }
+
+TEST_F(AceTest, RingEntriesCarryTheLineErrorsOfTheirCharacter) {
+    ACEUNIT::AceInit(0x2F8, 2400, 2, 7, 1);
+    ACEUNIT::SerialRxStart(kRing, 512, true);
+    EXPECT_TRUE(machine().interruptsEnabled()) << "enabled again after the start";
+    Uart8250* u = serialPort(machine(), 2);
+    struct Case {
+        uint8_t errors, status;
+    } cases[] = {
+        {0, 0},
+        {Uart8250::kParityError, ACEUNIT::kRxParity},
+        {Uart8250::kFramingError, ACEUNIT::kRxFraming},
+        {Uart8250::kFramingError | Uart8250::kBreak, ACEUNIT::kRxFraming}, // break is not kept
+    };
+    for (const Case& c : cases) {
+        u->receiveWithError('A', c.errors);
+        machine().safePoint();
+        ASSERT_TRUE(ACEUNIT::SerialRxAvailable()) << int(c.errors);
+        uint16_t e = ACEUNIT::SerialRxRead();
+        EXPECT_EQ(e & 0xFF, 'A');
+        EXPECT_EQ(e >> 8, c.status) << int(c.errors);
+        EXPECT_FALSE(ACEUNIT::SerialRxAvailable());
+    }
+    // An overflowing character keeps its own error bits beside the overflow flag.
+    for (int i = 0; i < 255; ++i)
+        far->answer('x');
+    u->receiveWithError('N', Uart8250::kParityError);
+    machine().safePoint();
+    uint16_t e = ACEUNIT::SerialRxRead();
+    EXPECT_EQ(e & 0xFF, 'N');
+    EXPECT_EQ(e >> 8, ACEUNIT::kRxOverflow | ACEUNIT::kRxParity);
+    EXPECT_FALSE(ACEUNIT::SerialRxAvailable());
+
+    ACEUNIT::SerialRxClear();
+    EXPECT_TRUE(machine().interruptsEnabled()) << "enabled again after the clear";
+    ACEUNIT::SerialRxStop();
+    EXPECT_TRUE(machine().interruptsEnabled()) << "enabled again after the stop";
+}
