@@ -373,6 +373,102 @@ TEST_F(SerialPlot, EndOfInputAtThePromptEndsTheRun) {
     }
 }
 
+// Holds what the plotter behind it answers until it is released.
+class HoldingLink final : public platform::SerialLink, public platform::SerialReceiver {
+  public:
+    explicit HoldingLink(std::unique_ptr<platform::SerialLink> inner) : inner_(std::move(inner)) {
+        inner_->attach(this);
+    }
+    void transmit(uint8_t b) override { inner_->transmit(b); }
+    void modemControl(bool dtr, bool rts) override { inner_->modemControl(dtr, rts); }
+    void close() override { inner_->close(); }
+    void receive(uint8_t b) override {
+        if (holding_)
+            held_ += char(b);
+        else
+            deliver(b);
+    }
+    void release() {
+        holding_ = false;
+        for (char c : held_)
+            deliver(uint8_t(c));
+        held_.clear();
+    }
+
+  private:
+    std::unique_ptr<platform::SerialLink> inner_;
+    bool holding_ = true;
+    std::string held_;
+};
+
+// Releases a held plotter once the clock has reached a given time.
+struct ReleaseAt final : platform::HostPoller {
+    HoldingLink* link = nullptr;
+    int64_t at = 0;
+    void poll(int64_t) override {
+        if (link && platform::machine().clock().microsSinceMidnight() >= at) {
+            link->release();
+            link = nullptr;
+        }
+    }
+};
+
+TEST_F(SerialPlot, OnceThePlotterHasAnsweredTheNextPlotWaitsForItWithoutLimit) {
+    Boot({{1, "none"}});
+    RecordingLink& com1 = Record(1, std::make_unique<platform::NullLink>());
+    Record(2, BuiltInPlotter());
+    DrawTestPlot();
+
+    // The next plot finds a plotter that answers only after 5 seconds.
+    auto held = std::make_unique<HoldingLink>(BuiltInPlotter());
+    ReleaseAt release;
+    release.link = held.get();
+    release.at = Now() + 5 * kSecond;
+    RecordingLink& com2 = Record(2, std::move(held));
+    LineAnswers answers;
+    answers.onLine = [&]() -> std::optional<std::string> {
+        ADD_FAILURE() << "prompted although the plotter had answered before";
+        return std::nullopt;
+    };
+    platform::setConsoleHost(platform::machine(), &answers);
+    platform::machine().addPoller(&release);
+    DrawTestPlot();
+    platform::machine().removePoller(&release);
+    platform::setConsoleHost(platform::machine(), nullptr);
+    EXPECT_EQ(release.link, nullptr) << "the plot went on before the plotter answered";
+    EXPECT_EQ(com1.log.sent, "") << "no switch to COM1";
+    EXPECT_TRUE(
+        testsupport::MatchesGolden("tests/hpplot/golden/serial_plot.txt", com2.log.finished()))
+        << "the second plot opens the port anew with the set-up string";
+}
+
+TEST_F(SerialPlot, APortNamedInHpplotStaysAfterThePrompt) {
+    Boot({{1, "none"}, {2, "none"}}, {"HPPLOT=2400,E,1,1"});
+    RecordingLink& com2 = Record(2, std::make_unique<platform::NullLink>());
+    RecordingLink& com1 = Record(1, std::make_unique<platform::NullLink>());
+    LineAnswers answers;
+    RecordingLink* plotter = nullptr;
+    answers.onLine = [&]() -> std::optional<std::string> {
+        EXPECT_GE(Now() - kStart, 2 * kSecond);
+        EXPECT_LT(Now() - kStart, 2 * kSecond + kSecond / 10) << "no try on COM2 first";
+        if (plotter) {
+            ADD_FAILURE() << "a second prompt";
+            return std::nullopt;
+        }
+        EXPECT_EQ(com1.log.sent, kSetUp + "\x05");
+        plotter = &Record(1, BuiltInPlotter()); // switched on at COM1
+        return "";
+    };
+    platform::setConsoleHost(platform::machine(), &answers);
+    DrawTestPlot();
+    platform::setConsoleHost(platform::machine(), nullptr);
+    EXPECT_EQ(com2.log.sent, "") << "COM2 is never tried";
+    ASSERT_NE(plotter, nullptr);
+    EXPECT_TRUE(
+        testsupport::MatchesGolden("tests/hpplot/golden/serial_plot.txt", plotter->log.finished()))
+        << "after RETURN the same port is opened anew";
+}
+
 TEST_F(SerialPlot, LineSettingsFromHpplot) {
     struct Case {
         const char* value; // nullptr: HPPLOT not set
