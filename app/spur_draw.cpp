@@ -4,6 +4,7 @@
 #include "app/text_format.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
+#include "platform/runtime.h"
 
 namespace app {
 
@@ -27,12 +28,13 @@ bool PlotterBuild() {
     return CurrentBuild().build == Build::Plotter;
 }
 
-void WidenBound(float& v, double factor) {
-    v = float(Ext(v) * Ext(factor));
+void WidenBound(float& v, double factor, const char* what) {
+    v = platform::realStore(Ext(v) * Ext(factor), what);
 }
 
 void Label(const strings::CountedString& text, Ext x, Ext y) {
-    graphics::DrawLabel(text, float(x), float(y), 1, 1);
+    graphics::DrawLabel(text, platform::realStore(x, "label position"),
+                        platform::realStore(y, "label position"), 1, 1);
 }
 
 } // namespace
@@ -44,11 +46,15 @@ int16_t SpecialLineType() {
 void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,
                   int16_t placement) {
     const auto& p = ChartParameters;
-    const float dx = float((Ext(p.maxInputFrequency) - p.minInputFrequency) / 35);
-    const float dy = float((Ext(p.maxOutputFrequency) - p.minOutputFrequency) / 100);
-    graphics::SetClipWindow(
-        float(Ext(p.minInputFrequency) - dx), float(Ext(p.maxInputFrequency) + 6 * Ext(dx)),
-        float(Ext(p.minOutputFrequency) - dy), float(Ext(p.maxOutputFrequency) + 6 * Ext(dy)));
+    const float dx =
+        platform::realStore((Ext(p.maxInputFrequency) - p.minInputFrequency) / 35, "label step dx");
+    const float dy = platform::realStore((Ext(p.maxOutputFrequency) - p.minOutputFrequency) / 100,
+                                         "label step dy");
+    constexpr const char* kClip = "clip window of the product lines";
+    graphics::SetClipWindow(platform::realStore(Ext(p.minInputFrequency) - dx, kClip),
+                            platform::realStore(Ext(p.maxInputFrequency) + 6 * Ext(dx), kClip),
+                            platform::realStore(Ext(p.minOutputFrequency) - dy, kClip),
+                            platform::realStore(Ext(p.maxOutputFrequency) + 6 * Ext(dy), kClip));
     graphics::MoveTo(xStart, yStart);
     const bool special = (m == 1 || m == -1) && (n == 1 || n == -1);
     graphics::SetLineType(special ? SpecialLineType() : 0);
@@ -85,10 +91,10 @@ void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, 
 
 void WidenChartRectangle() {
     auto& p = ChartParameters;
-    WidenBound(p.minInputFrequency, 0.99999);
-    WidenBound(p.maxInputFrequency, 1.00001);
-    WidenBound(p.minOutputFrequency, 0.99999);
-    WidenBound(p.maxOutputFrequency, 1.00001);
+    WidenBound(p.minInputFrequency, 0.99999, "widened minimum input frequency");
+    WidenBound(p.maxInputFrequency, 1.00001, "widened maximum input frequency");
+    WidenBound(p.minOutputFrequency, 0.99999, "widened minimum output frequency");
+    WidenBound(p.maxOutputFrequency, 1.00001, "widened maximum output frequency");
 }
 
 void EndDrawingStep() {

@@ -1,8 +1,11 @@
 #include "app/spur_lines.h"
 
+#include "platform/runtime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
 
@@ -18,13 +21,17 @@ struct Crossings {
 
 Crossings Cross(const SpurWindow& w, int32_t m, int32_t n) {
     Crossings c{};
-    c.yLeft = float(Ext(m) * w.minInput - Ext(n) * w.lo);
-    c.yRight = float(Ext(m) * w.maxInput - Ext(n) * w.lo);
+    c.yLeft = platform::realStore(Ext(m) * w.minInput - Ext(n) * w.lo,
+                                  "output frequency at the left edge");
+    c.yRight = platform::realStore(Ext(m) * w.maxInput - Ext(n) * w.lo,
+                                   "output frequency at the right edge");
     c.left = w.minOutput <= c.yLeft && c.yLeft <= w.maxOutput;
     c.right = w.minOutput <= c.yRight && c.yRight <= w.maxOutput;
     if (m != 0) {
-        c.xBottom = float((Ext(n) * w.lo + w.minOutput) / Ext(m));
-        c.xTop = float((Ext(n) * w.lo + w.maxOutput) / Ext(m));
+        c.xBottom = platform::realStore((Ext(n) * w.lo + w.minOutput) / Ext(m),
+                                        "input frequency at the bottom edge");
+        c.xTop = platform::realStore((Ext(n) * w.lo + w.maxOutput) / Ext(m),
+                                     "input frequency at the top edge");
         c.bottom = w.minInput < c.xBottom && c.xBottom < w.maxInput;
         c.top = w.minInput < c.xTop && c.xTop < w.maxInput;
     }
@@ -47,20 +54,20 @@ bool Finite(const SpurWindow& w) {
            std::isfinite(w.maxOutput) && std::isfinite(w.lo);
 }
 
-bool AnyNaN(const SpurWindow& w) {
-    return std::isnan(w.minInput) || std::isnan(w.maxInput) || std::isnan(w.minOutput) ||
-           std::isnan(w.maxOutput) || std::isnan(w.lo);
-}
-
 } // namespace
 
 NRange CandidateN(const SpurWindow& w, int32_t m, int32_t maxOrder) {
     const int32_t span = maxOrder - std::abs(m);
     NRange all{-span, span};
     if (span < 0) return {1, 0};
-    // A comparison with NaN is false, so no test passes and nothing is drawn.
-    if (AnyNaN(w)) return {1, 0};
     if (!Finite(w) || w.lo == 0) return all;
+    // Where a crossing of some N of this M may be too large for a 4-byte real, every N is tried,
+    // so that the store that overflows stops the program at the same pair.
+    const Ext maxX = std::max(std::abs(Ext(w.minInput)), std::abs(Ext(w.maxInput)));
+    const Ext maxY = std::max(std::abs(Ext(w.minOutput)), std::abs(Ext(w.maxOutput)));
+    if (std::abs(Ext(m)) * maxX + Ext(span) * std::abs(Ext(w.lo)) + maxY >=
+        Ext(std::numeric_limits<float>::max()) / 2)
+        return all;
     // Every test that passes puts a point of the line on the rectangle up to the rounding of the
     // stored values: N x LO lies within the hull of M x x - y over the four corners, widened by
     // far more than that rounding.

@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "app/spur_lines.h"
 #include "graphics/plot_fixture.h"
+#include "platform/runtime.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,20 @@ TEST_F(SpurDrawTest, WideningIsPermanentAndUsesTheDoubleFactors) {
     app::WidenChartRectangle();
     EXPECT_EQ(p.minInputFrequency, 0.0f) << "a bound of 0 stays 0";
     EXPECT_GT(p.minOutputFrequency, -4.0f) << "a negative lower bound moves towards 0";
+}
+
+TEST_F(SpurDrawTest, WideningBeyondARealStopsTheProgram) {
+    app::ChartParameters.maxOutputFrequency = 3.4028e38f;
+    try {
+        app::WidenChartRectangle();
+        FAIL() << "no error stop";
+    } catch (const platform::ProgramExit& e) {
+        EXPECT_EQ(e.code(), platform::kFloatingPointOverflow);
+        EXPECT_EQ(e.message(), "error 205: floating point overflow (widened maximum output "
+                               "frequency)");
+    }
+    EXPECT_EQ(app::ChartParameters.minInputFrequency, float(2.0L * 0.99999))
+        << "the bounds before it are widened";
 }
 
 TEST_F(SpurDrawTest, LineTypeAndLabelsOfEachPlacement) {

@@ -1,5 +1,6 @@
 #include "app/spur_lines.h"
 #include "app/text_format.h"
+#include "platform/runtime.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,9 +16,15 @@ using app::SpurWindow;
 
 namespace {
 
+// The segments in drawing order; a store the run time cannot do ends the list with a segment
+// whose placement is minus the error code.
 std::vector<SpurSegment> Segments(const SpurWindow& w, int16_t order, bool fast) {
     std::vector<SpurSegment> out;
-    app::ForEachSpurSegment(w, order, fast, [&](const SpurSegment& s) { out.push_back(s); });
+    try {
+        app::ForEachSpurSegment(w, order, fast, [&](const SpurSegment& s) { out.push_back(s); });
+    } catch (const platform::ProgramExit& e) {
+        out.push_back({0, 0, 0, 0, 0, 0, int16_t(-e.code())});
+    }
     return out;
 }
 
@@ -92,6 +99,17 @@ TEST(SpurLines, EdgeCases) {
             EXPECT_EQ(s.yStart, 0);
         }
     }
+}
+
+TEST(SpurLines, CrossingTooLargeForARealStopsTheProgram) {
+    // 2 x 3e38 is beyond a 4-byte real: the lines before it are drawn, then the run time stops.
+    auto segs = Segments({0, 3e38f, 0, 1e38f, 1e37f}, 2, false);
+    ASSERT_FALSE(segs.empty());
+    EXPECT_EQ(segs.back().placement, -platform::kFloatingPointOverflow);
+    EXPECT_EQ(Segments({0, 3e38f, 0, 1e38f, 1e37f}, 2, true).size(), segs.size());
+    auto fine = Segments({0, 1e38f, 0, 1e38f, 1e37f}, 1, false);
+    ASSERT_FALSE(fine.empty());
+    EXPECT_GT(fine.back().placement, 0) << "order 1 stays within the range";
 }
 
 TEST(SpurLines, LineThatPassesThreeTestsIsDrawnOncePerPair) {
