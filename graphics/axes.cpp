@@ -19,8 +19,13 @@ float Power(float base, float exponent) {
 // The increment of decade stepping within the decade of D: (10 ** n - 1) * D for a step of one
 // decade or more (n its whole part), else the fraction 10 * D * step of the decade.
 double DecadeIncrement(double decade, double step) {
-    if (step >= 1) return (std::pow(10.0, std::trunc(step)) - 1) * decade;
-    return 10 * decade * step;
+    if (step >= 1) return double(((long double)std::pow(10.0, std::trunc(step)) - 1) * decade);
+    return double(10.0L * decade * step);
+}
+
+// Adds a step to an 8-byte position: the sum is formed in extended precision, then stored.
+void AddStep(double& position, double step) {
+    position = double((long double)position + step);
 }
 
 // Renormalises a position that passed its decade limit; true when it did.
@@ -122,7 +127,7 @@ double DecadeBelow(double x) {
     if (g < 0) g -= 1;
     g = std::trunc(g);
     double r = std::pow(10.0, g);
-    if (std::fabs(10 * r - x) < x * 1.0e-9) r = 10 * r;
+    if (std::fabs(10.0L * r - x) < x * (long double)1.0e-9) r = double(10.0L * r);
     return r;
 }
 
@@ -148,14 +153,14 @@ AxisWalk StartWalk(double a, double step, bool isLog, bool skipRepeat) {
 
 void AdvanceWalk(AxisWalk& walk) {
     if (!walk.isLog) {
-        walk.position += walk.step;
+        AddStep(walk.position, walk.step);
         return;
     }
     double previous = walk.position;
-    walk.position += walk.increment;
+    AddStep(walk.position, walk.increment);
     if (Renormalise(walk) && walk.skipRepeat &&
-        std::fabs((walk.position - previous) / walk.position) < 0.001)
-        walk.position += walk.increment;
+        std::fabs(((long double)walk.position - previous) / walk.position) < (long double)0.001)
+        AddStep(walk.position, walk.increment);
 }
 
 bool WalkTooLong(AxisWalk walk, double end) {

@@ -88,7 +88,7 @@ void DrawGridLines(double a1, double a2, double b1, double b2, double step, bool
         return;
     }
     AxisWalk walk = StartWalk(a1, step, isLog, true);
-    a2 = a2 >= 0 ? a2 * 1.01 : a2 / 1.01;
+    a2 = double(a2 >= 0 ? a2 * (long double)1.01 : a2 / (long double)1.01);
     auto point = [&](double v, double across, auto draw) {
         if (horizontalLines)
             draw(float(across), float(v));

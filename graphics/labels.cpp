@@ -148,7 +148,7 @@ void MakeLabelText(double v, bool isLog, bool exponentLabels, int16_t decimals, 
     else if (isLog)
         text.assign(ExponentText(v));
     else
-        text.assign(FixedText(v * double(scale), 8, 2));
+        text.assign(FixedText(double(v * (long double)scale), 8, 2));
     TidyLabel(text);
     if (exponentLabels && isLog) {
         unsigned e = text.length() - 2; // the first of the three exponent digits

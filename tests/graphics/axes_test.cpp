@@ -92,6 +92,30 @@ TEST(DecadeBelow, LargestPowerOfTenNotAbove) {
         EXPECT_DOUBLE_EQ(graphics::DecadeBelow(x), decade) << x;
 }
 
+// Each step of a walk is added in extended precision and the sum stored as an 8-byte real, so
+// a sum that lies just above a half 8-byte unit can round twice, to the lower neighbour.
+TEST(AxisWalk, StepsAreAddedInExtendedPrecisionAndStoredIn8Bytes) {
+    struct Case {
+        double a, step;
+        bool isLog;
+        double increment, next; // increment 0: linear
+    };
+    const Case cases[] = {
+        // 1 + 2 ** -53 + 2 ** -64 is a tie in 10 bytes, then one in 8: it stays 1
+        {1, 0x1.002p-53, false, 0, 1},
+        // the decade 1.0e-4 times 10 times 0.7f, and D plus that, each rounded once from 10 bytes
+        {2.0e-4, 0.7f, true, 0x1.6f006872b020dp-11, 0x1.a36e2e48e8a73p-11},
+    };
+    for (const Case& c : cases) {
+        graphics::AxisWalk walk = graphics::StartWalk(c.a, c.step, c.isLog, false);
+        if (c.isLog) {
+            EXPECT_EQ(walk.increment, c.increment) << c.a;
+        }
+        graphics::AdvanceWalk(walk);
+        EXPECT_EQ(walk.position, c.next) << c.a;
+    }
+}
+
 TEST(OrderPair, SwapsOnlyWhenFirstIsGreater) {
     float a = 5, b = 2;
     graphics::OrderPair(a, b);
