@@ -23,9 +23,11 @@ void OpenPlotterPlot() {
         hpplot::PlotterReadLine(reply);
         hpplot::SendCornerQuery(d);
         hpplot::PlotterReadLine(reply);
-        // A reply that does not name a usable P1/P2 rectangle gets the corners of the file.
+        // A reply that does not hold four numbers, or corners with no width or no height (which
+        // leave no aspect ratio), gets the corners of the file. Corners in any other order are
+        // taken as they come.
         int16_t p1x = kFileP1x, p1y = kFileP1y, p2x = kFileP2x, p2y = kFileP2y;
-        if (!hpplot::ParseCornerReply(reply, p1x, p1y, p2x, p2y) || p2x <= p1x || p2y <= p1y) {
+        if (!hpplot::ParseCornerReply(reply, p1x, p1y, p2x, p2y) || p2x == p1x || p2y == p1y) {
             p1x = kFileP1x, p1y = kFileP1y, p2x = kFileP2x, p2y = kFileP2y;
         }
         s.p1x = p1x, s.p1y = p1y, s.p2x = p2x, s.p2y = p2y;

@@ -1,6 +1,8 @@
 // A freshly booted machine, every unit state reset, run in a fresh directory of its own (the plot
 // file is created in the current directory); helpers to read what reached the plot file.
 #pragma once
+#include "ACEUNIT/ACEUNIT.h"
+#include "crt/console.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 #include "hpplot/hpplot.h"
@@ -26,12 +28,16 @@ class PlotTest : public testing::Test {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         std::filesystem::current_path(dir_);
-        platform::MachineConfig config;
-        config.environment = {};
+        StartMachine({});
+    }
+    // Boots the machine afresh and puts every unit back at its start.
+    static void StartMachine(const platform::MachineConfig& config) {
         platform::bootMachine(config);
         platform::machine().setClock(std::make_unique<platform::ManualClock>());
         IOUNIT::Reset();
         timer::Reset();
+        ACEUNIT::Reset();
+        crt::Reset();
         crt::ResetRaster();
         hpplot::Reset();
         graphics::Reset();
