@@ -47,6 +47,13 @@ TEST_F(Primitives, ClippedSegments) {
         {"vertical through", 2000, 0, 2000, 3600, "PU,2000,1000;PD,2000,2600;"},
         {"horizontal through reversed", 5000, 2000, 0, 2000, "PU,1000,2000;PD,4000,2000;"},
         {"both inside", 1500, 1500, 2500, 2500, "PU,1500,1500;PD,1500,1500;PD,2500,2500;"},
+        {"crossing at y = 1000.5 rounds to even", 0, 1000, 2000, 1001,
+         "PU,1000,1000;PD,2000,1001;PU,2000,1001;"},
+        {"crossing at y = 1001.5 rounds to even", 0, 1001, 2000, 1002,
+         "PU,1000,1002;PD,2000,1002;PU,2000,1002;"},
+        // Each crossing is taken on the line through the ends as cut so far.
+        {"left, then right from the new end", 530, 900, 4440, 2202, "PU,1000,1057;PD,4000,2056;"},
+        {"right, then bottom from the new end", 130, 907, 4400, 1145, "PU,1796,1000;PD,4000,1123;"},
     };
     for (const Case& c : cases) {
         graphics::MoveTo(c.x1, c.y1);
