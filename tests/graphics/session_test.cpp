@@ -12,27 +12,31 @@ using graphics::state;
 
 class ScreenSession : public plottest::PlotTest {
   protected:
+    // An EGA machine; grdev nullptr leaves GRDEV unset.
     void Boot(const char* grdev) {
         platform::MachineConfig config;
-        config.environment = {std::string("GRDEV=") + grdev};
-        platform::bootMachine(config);
-        platform::machine().setClock(std::make_unique<platform::ManualClock>());
-        graphics::Reset();
+        if (grdev) config.environment = {std::string("GRDEV=") + grdev};
+        StartMachine(config);
     }
 };
 
 TEST_F(ScreenSession, GrdevChoosesTheAdapterOnce) {
     struct Case {
-        const char* grdev;
-        bool ega, hercules;
+        const char* grdev; // nullptr: not set
+        bool ega, hercules, cga;
         int xMax, yMax;
-    } cases[] = {{"e16", true, false, 639, 349}, {"h", false, true, 719, 347}};
+    } cases[] = {
+        {"e16", true, false, false, 639, 349},   {"h", false, true, false, 719, 347},
+        {nullptr, false, false, true, 639, 199}, {"E", false, false, true, 639, 199},
+        {"EGA", false, false, true, 639, 199},
+    };
     for (const Case& c : cases) {
         Boot(c.grdev);
         graphics::SelectDevice(graphics::kScreen);
         graphics::OpenPlot();
-        EXPECT_EQ(state.egaMode, c.ega) << c.grdev;
-        EXPECT_EQ(state.herculesMode, c.hercules) << c.grdev;
+        EXPECT_EQ(state.egaMode, c.ega) << (c.grdev ? c.grdev : "no GRDEV");
+        EXPECT_EQ(state.herculesMode, c.hercules) << (c.grdev ? c.grdev : "no GRDEV");
+        EXPECT_EQ(state.cgaMode, c.cga) << (c.grdev ? c.grdev : "no GRDEV");
         EXPECT_EQ(state.deviceXMax, c.xMax);
         EXPECT_EQ(state.deviceYMax, c.yMax);
         EXPECT_TRUE(state.screenDevice);
