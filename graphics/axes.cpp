@@ -131,6 +131,10 @@ double DecadeBelow(double x) {
     return r;
 }
 
+float AxisMiddle(float a, float b, bool isLog) {
+    return isLog ? float(std::sqrt((long double)a * b)) : float(((long double)b - a) / 2 + a);
+}
+
 void OrderPair(float& a, float& b) {
     if (a > b) std::swap(a, b);
 }

@@ -20,6 +20,8 @@ void DrawYTic(float x, float y);
 // The largest power of ten not greater than x. A non-positive x aborts the plot; the value
 // returned then is +infinity, so that a walk starting there has no positions.
 double DecadeBelow(double x);
+// The middle of an axis from a to b: the geometric mean on a logarithmic axis.
+float AxisMiddle(float a, float b, bool isLog);
 // Exchanges a and b when a is greater than b.
 void OrderPair(float& a, float& b);
 

@@ -51,8 +51,7 @@ void DrawAxes(float xLabelStep, float xTicStep, float yLabelStep, float yTicStep
     LabelXAxis(x1, x2, y1, xLabelStep, xTitle, -1);
     DrawYAxis(y1, y2, x1, yTicStep);
     LabelYAxis(y1, y2, x1, yLabelStep, yTitle, -1);
-    float titleX = state.logX ? float(std::sqrt((long double)x1 * x2))
-                              : float(((long double)x2 - x1) / 2 + x1);
+    float titleX = AxisMiddle(x1, x2, state.logX);
     DrawLabel(title, titleX, state.worldYMax, 1, 6);
     SetClipWindow(x1, x2, y1, y2);
     if (state.plotAborted) return;

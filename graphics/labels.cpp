@@ -259,8 +259,7 @@ void LabelAxis(const AxisView& axis, float a1, float a2, float c, float labelSte
         }
     }
     if (exponent != 0) AppendExponentSuffix(heading, exponent, axis.horizontal);
-    float along = isLog ? float(std::sqrt((long double)a1 * a2Saved))
-                        : float(((long double)a2Saved - a1) / 2 + a1);
+    float along = AxisMiddle(a1, a2Saved, isLog);
     if (axis.horizontal) {
         long double offset = origin == 6 ? -1 : 1;
         if (IsPlotter(state.device)) offset *= 0.8;
