@@ -8,6 +8,15 @@
 
 namespace platform {
 
+// Memory on an adapter that the CPU reaches through the adapter's own logic (the EGA planes
+// behind A000h): reads and writes of one 64 KiB bank go to it instead of to plain RAM.
+class MemoryWindow {
+  public:
+    virtual ~MemoryWindow() = default;
+    virtual uint8_t windowRead(uint16_t offset) = 0;
+    virtual void windowWrite(uint16_t offset, uint8_t value) = 0;
+};
+
 class Memory {
   public:
     static constexpr uint32_t kSize = 1u << 20;
@@ -15,8 +24,24 @@ class Memory {
     Memory() { clear(); }
     void clear() { bytes_.fill(0); }
 
-    uint8_t read8(uint32_t linear) const { return bytes_[linear & (kSize - 1)]; }
-    void write8(uint32_t linear, uint8_t v) { bytes_[linear & (kSize - 1)] = v; }
+    uint8_t read8(uint32_t linear) const {
+        if (window_ && inWindow(linear)) return window_->windowRead(uint16_t(linear));
+        return bytes_[linear & (kSize - 1)];
+    }
+    void write8(uint32_t linear, uint8_t v) {
+        if (window_ && inWindow(linear))
+            window_->windowWrite(uint16_t(linear), v);
+        else
+            bytes_[linear & (kSize - 1)] = v;
+    }
+    // Puts w behind the 64 KiB bank at bank x 10000h (one window at a time).
+    void mapWindow(uint32_t bank, MemoryWindow* w) {
+        windowBank_ = bank;
+        window_ = w;
+    }
+    void unmapWindow(const MemoryWindow* w) {
+        if (window_ == w) window_ = nullptr;
+    }
     uint16_t read16(uint32_t linear) const {
         return uint16_t(read8(linear) | (read8(linear + 1) << 8));
     }
@@ -44,7 +69,10 @@ class Memory {
     const uint8_t* raw(uint32_t linear) const { return &bytes_[linear & (kSize - 1)]; }
 
   private:
+    bool inWindow(uint32_t linear) const { return ((linear & (kSize - 1)) >> 16) == windowBank_; }
     std::array<uint8_t, kSize> bytes_;
+    MemoryWindow* window_ = nullptr;
+    uint32_t windowBank_ = 0;
 };
 
 } // namespace platform

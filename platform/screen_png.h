@@ -1,0 +1,11 @@
+// A screen picture as PNG bytes, for the host to save or a test to compare.
+#pragma once
+#include "platform/display.h"
+
+#include <string>
+
+namespace platform {
+
+std::string screenPicturePng(const ScreenPicture& picture);
+
+} // namespace platform

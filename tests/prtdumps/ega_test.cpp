@@ -1,0 +1,274 @@
+// The EGA colour driver on an EGA machine with GRDEV=E16: pixels and stepped lines on the planes
+// and in the shadow raster, the redraw, the page switches and the restored video state.
+#include "MEMMGR/MEMMGR.h"
+#include "crt/console.h"
+#include "crt/raster.h"
+#include "graphics/graphics.h"
+#include "platform/ega_card.h"
+#include "platform/machine.h"
+#include "platform/screen_png.h"
+#include "prtdumps/ega.h"
+#include "support/golden.h"
+#include "system/IOUNIT.h"
+#include "system/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::FarPtr;
+
+constexpr uint32_t kShadowBytes = 112000;
+
+class EgaDriverTest : public testing::Test {
+  protected:
+    void SetUp() override { Start(platform::Adapter::Ega); }
+    void TearDown() override { platform::shutdownMachine(); }
+
+    void Start(platform::Adapter adapter) {
+        platform::MachineConfig c;
+        c.adapter = adapter;
+        c.environment = {"GRDEV=E16"};
+        platform::bootMachine(c);
+        platform::machine().setClock(std::make_unique<platform::ManualClock>());
+        IOUNIT::Reset();
+        timer::Reset();
+        MEMMGR::Reset();
+        crt::Reset();
+        crt::ResetRaster();
+        graphics::Reset();
+        prtdumps::ResetEga();
+        graphics::GraphicsInit(1);
+        card = platform::egaCard(platform::machine());
+        ASSERT_NE(card, nullptr);
+    }
+    void OpenScreenPlot() {
+        graphics::SelectDevice(graphics::kScreen);
+        graphics::OpenPlot();
+        ASSERT_TRUE(graphics::state.egaMode);
+    }
+    static platform::Memory& Mem() { return platform::machine().mem; }
+    static uint32_t Shadow() { return graphics::state.egaRaster.linear(); }
+    static uint8_t ShadowByte(uint32_t i) { return Mem().read8(Shadow() + i); }
+    static std::string ShadowBytes() {
+        std::string s(kShadowBytes, '\0');
+        Mem().copyOut(Shadow(), s.data(), s.size());
+        return s;
+    }
+    // The colour of pixel (x, y) in the planes and in the shadow.
+    uint8_t ScreenColour(int x, int y) const {
+        return card->planes.colourAt(uint16_t(80 * (349 - y) + x / 8), x % 8);
+    }
+    static uint8_t ShadowColour(int x, int y) {
+        uint8_t b = ShadowByte(uint32_t(320 * y + x / 2));
+        return x % 2 ? b >> 4 : b & 0x0F;
+    }
+    // Every pixel of the screen has the colour the shadow holds for it.
+    void ExpectScreenMatchesShadow() const {
+        int differences = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x)
+                differences += ScreenColour(x, y) != ShadowColour(x, y);
+        EXPECT_EQ(differences, 0);
+    }
+
+    platform::EgaCard* card = nullptr;
+};
+
+TEST_F(EgaDriverTest, PixelsAtTheCornersOfScreenAndShadow) {
+    OpenScreenPlot();
+    prtdumps::EgaPutPixel(0, 0, 15);
+    EXPECT_EQ(ScreenColour(0, 0), 15);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(card->planes.plane(p, 80 * 349), 0x80) << p;
+    EXPECT_EQ(ShadowByte(0), 0x0F);
+
+    Mem().write8(Shadow() + 111680, 0x03);
+    prtdumps::EgaPutPixel(1, 349, 5);
+    EXPECT_EQ(ShadowByte(111680), 0x53);
+    EXPECT_EQ(card->planes.plane(0, 0), 0x40);
+    EXPECT_EQ(card->planes.plane(1, 0), 0x00);
+    EXPECT_EQ(card->planes.plane(2, 0), 0x40);
+    EXPECT_EQ(card->planes.plane(3, 0), 0x00);
+
+    // A pixel leaves its neighbours in the same byte alone, on the screen and in the shadow.
+    prtdumps::EgaPutPixel(2, 349, 9);
+    EXPECT_EQ(ScreenColour(1, 349), 5);
+    EXPECT_EQ(ScreenColour(2, 349), 9);
+    EXPECT_EQ(ShadowByte(111681), 0x09);
+    // The driver leaves write mode 2 and the bit mask index selected.
+    EXPECT_EQ(card->planes.gc.mode & 3, 2);
+    EXPECT_EQ(card->gcIndex, 8);
+    EXPECT_EQ(card->planes.gc.dataRotate, 0);
+}
+
+TEST_F(EgaDriverTest, XorTwiceRestoresAndEraseWritesColourZero) {
+    OpenScreenPlot();
+    graphics::SelectPen(3, 0); // colour 13
+    graphics::DeviceMoveTo(10, 10);
+    graphics::DeviceDrawTo(300, 200);
+    const std::string before = ShadowBytes();
+    graphics::SelectPen(6, 0); // colour 10
+    graphics::SetXorMode(true);
+    graphics::DeviceMoveTo(0, 300);
+    graphics::DeviceDrawTo(639, 5);
+    EXPECT_NE(ShadowBytes(), before);
+    ExpectScreenMatchesShadow();
+    graphics::DeviceMoveTo(0, 300);
+    graphics::DeviceDrawTo(639, 5);
+    EXPECT_EQ(ShadowBytes(), before);
+    ExpectScreenMatchesShadow();
+    graphics::SetXorMode(false);
+
+    graphics::SetEraseMode(true);
+    graphics::DeviceMoveTo(10, 10);
+    graphics::DeviceDrawTo(300, 200);
+    graphics::SetEraseMode(false);
+    EXPECT_EQ(ShadowBytes(), std::string(kShadowBytes, '\0'));
+    ExpectScreenMatchesShadow();
+}
+
+TEST_F(EgaDriverTest, VerticalLineCrossesTheShadowSegmentBoundary) {
+    OpenScreenPlot();
+    graphics::SelectPen(4, 0); // colour 12
+    graphics::DeviceMoveTo(5, 0);
+    graphics::DeviceDrawTo(5, 349);
+    for (int y = 0; y < 350; ++y) {
+        ASSERT_EQ(ShadowColour(5, y), 12) << y;
+        ASSERT_EQ(ShadowColour(4, y), 0) << y;
+        ASSERT_EQ(ScreenColour(5, y), 12) << y;
+    }
+    // And back down, with the subtraction borrowing across the boundary.
+    graphics::SelectPen(7, 0);
+    graphics::DeviceMoveTo(6, 349);
+    graphics::DeviceDrawTo(6, 0);
+    for (int y = 0; y < 350; ++y)
+        ASSERT_EQ(ShadowColour(6, y), 9) << y;
+    ExpectScreenMatchesShadow();
+}
+
+TEST_F(EgaDriverTest, DashedLinesTestTheCounterBeforeItAdvances) {
+    OpenScreenPlot();
+    crt::lineStyleCounter = 0;
+    // Eight steps right of (100, 50) with style 1: steps 1, 3, 5, 7 are drawn.
+    prtdumps::EgaStepLine(1, 100, 50, 8, 0, -4, 1, 0, 1, 1, 14);
+    std::string drawn;
+    for (int x = 101; x <= 108; ++x)
+        drawn += ShadowColour(x, 50) ? '#' : '.';
+    EXPECT_EQ(drawn, "#.#.#.#.");
+    EXPECT_EQ(crt::lineStyleCounter, 8);
+    ExpectScreenMatchesShadow();
+    prtdumps::EgaStepLine(0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 14);
+    EXPECT_EQ(crt::lineStyleCounter, 8) << "a count of 0 draws nothing";
+}
+
+TEST_F(EgaDriverTest, RedrawOfABlankShadowWritesNothing) {
+    OpenScreenPlot();
+    card->planes.setPlane(1, 1234, 0xAA);
+    prtdumps::EgaRedraw(graphics::state.egaRaster, 0, 350);
+    EXPECT_EQ(card->planes.plane(1, 1234), 0xAA);
+    EXPECT_EQ(card->planes.plane(0, 1234), 0x00);
+}
+
+// A small plot through the plot core: frame, lines in several pens, a label.
+void DrawSmallPlot() {
+    graphics::SelectDevice(graphics::kScreen);
+    graphics::OpenPlot();
+    graphics::DrawDeviceFrame();
+    graphics::SetWorldWindow(0, 10, 0, 10);
+    for (int16_t pen = 1; pen <= 6; ++pen) {
+        graphics::SelectPen(pen, 0);
+        graphics::MoveTo(1, float(pen));
+        graphics::DrawTo(9, float(pen) + 2.5f);
+    }
+    graphics::SelectPen(9, 0);
+    graphics::SetLineType(2);
+    graphics::MoveTo(5, 0.5f);
+    graphics::DrawTo(5, 9.5f);
+    graphics::SetLineType(0);
+    graphics::SelectPen(2, 0);
+    graphics::DrawLabel(strings::CountedString(9, "EGA 16 C."), 5, 9, 2, 5);
+}
+
+TEST_F(EgaDriverTest, SmallPlotPicture) {
+    DrawSmallPlot();
+    ExpectScreenMatchesShadow();
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/prtdumps/golden/small_plot.png",
+                                           platform::screenPicturePng(card->picture())));
+    EXPECT_TRUE(
+        testsupport::MatchesGolden("tests/prtdumps/golden/small_plot.shadow", ShadowBytes()));
+}
+
+TEST_F(EgaDriverTest, TextPageAndPictureSurviveThePageSwitches) {
+    crt::WriteTextAt(3, 7, strings::CountedString(5, "Hello"));
+    crt::SetCursor(4, 12);
+    std::string text(4000, '\0');
+    Mem().copyOut(FarPtr{0xB800, 0}.linear(), text.data(), text.size());
+
+    DrawSmallPlot();
+    const platform::ScreenPicture picture = card->picture();
+    const std::string shadow = ShadowBytes();
+
+    crt::ShowTextPage();
+    EXPECT_FALSE(graphics::state.graphicsShown);
+    EXPECT_FALSE(card->graphicsShown());
+    std::string after(4000, '\0');
+    Mem().copyOut(FarPtr{0xB800, 0}.linear(), after.data(), after.size());
+    EXPECT_EQ(after, text);
+    uint16_t row = 0, col = 0;
+    crt::GetCursor(row, col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 12);
+    crt::ShowTextPage(); // already shown: nothing happens
+
+    crt::WriteTextAt(10, 0, strings::CountedString(8, "Question"));
+    crt::ShowGraphicsPage();
+    EXPECT_TRUE(card->graphicsShown());
+    EXPECT_EQ(card->picture().pixels, picture.pixels);
+    EXPECT_EQ(ShadowBytes(), shadow);
+    crt::ShowGraphicsPage(); // already shown: nothing happens
+    EXPECT_EQ(card->picture().pixels, picture.pixels);
+
+    crt::ShowTextPage();
+    Mem().copyOut(FarPtr{0xB800, 0}.linear(), after.data(), after.size());
+    EXPECT_EQ(after.substr(10 * 160, 16), std::string("Q\x07u\x07"
+                                                      "e\x07s\x07t\x07i\x07o\x07n\x07"));
+}
+
+TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
+    for (auto adapter : {platform::Adapter::Ega, platform::Adapter::EgaMono}) {
+        SCOPED_TRACE(adapter == platform::Adapter::Ega ? "ega" : "ega+mono");
+        Start(adapter);
+        platform::Registers r;
+        r.ax = 0x0F00;
+        platform::machine().interrupt(0x10, r);
+        const uint8_t mode = r.al();
+        const uint8_t equipment = Mem().read8(0x410);
+        OpenScreenPlot();
+        EXPECT_EQ(Mem().read8(0x449), 0x10);
+        EXPECT_EQ(Mem().read8(0x410) & 0x30, 0x20) << "80x25 colour while the screen is open";
+        EXPECT_EQ(Mem().read8(0x410) & 0xCF, equipment & 0xCF);
+        prtdumps::CloseEgaScreen();
+        EXPECT_EQ(Mem().read8(0x410), equipment);
+        EXPECT_EQ(Mem().read8(0x449), mode);
+        EXPECT_EQ(card->planes.gc.mode & 3, 0);
+        EXPECT_FALSE(card->graphicsShown());
+        platform::shutdownMachine();
+    }
+    Start(platform::Adapter::Ega);
+}
+
+TEST_F(EgaDriverTest, PaletteFromMemory) {
+    OpenScreenPlot();
+    const FarPtr table{0x3000, 0};
+    for (uint8_t i = 0; i < 17; ++i)
+        Mem().write8(table + i, uint8_t(i * 3));
+    prtdumps::SetEgaPalette(table);
+    for (uint8_t i = 0; i < 16; ++i)
+        EXPECT_EQ(card->palette[i], uint8_t(i * 3)) << int(i);
+    EXPECT_EQ(card->border, 48);
+}
+
+} // namespace
