@@ -30,10 +30,6 @@ constexpr uint16_t kRedrawSegmentEnd = 0xFA00; // 200 rows of the shadow
 constexpr uint16_t kRedrawSegmentStep = 0x0FA0;
 constexpr FarPtr kEquipmentByte{0x0000, 0x0410};
 
-uint8_t PixelMask(int16_t x) {
-    return uint8_t(0x80 >> (x % 8));
-}
-
 platform::Memory& mem() {
     return platform::machine().mem;
 }
@@ -120,7 +116,7 @@ void EgaPutPixel(int16_t x, int16_t y, int16_t colour) {
     const graphics::GraphicsState& s = graphics::state;
     if (s.eraseMode) colour = 0;
     const uint16_t offset = ScreenOffset(x, y);
-    IOUNIT::PortOut(kGcData, PixelMask(x));
+    IOUNIT::PortOut(kGcData, crt::pixelMasks[x % 8]);
     (void)mem().read8(FarPtr{kScreenSegment, offset});
     if (s.xorMode) SetGcRegister(kRotateFunction, kXor);
     mem().write8(FarPtr{kScreenSegment, offset}, uint8_t(colour));
@@ -138,7 +134,7 @@ void EgaStepLine(int16_t style, int16_t x0, int16_t y0, int16_t count, int16_t m
     SetGcRegister(kRotateFunction, s.xorMode ? kXor : kReplace);
 
     uint16_t offset = ScreenOffset(x0, y0);
-    uint8_t mask = PixelMask(x0);
+    uint8_t mask = crt::pixelMasks[x0 % 8];
     for (int16_t i = 0; i < count; ++i) {
         int16_t dx = 0, dy = 0;
         ErrorStep(err, count, minor, axialDx, axialDy, diagDx, diagDy, dx, dy);
