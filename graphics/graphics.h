@@ -132,5 +132,8 @@ void DrawDeviceFrame();
 void FlushPlot();
 void EndPlot();
 void PrintScreen();
+// The rotated Epson printout of the current screen device; the low byte of doubleDensity chooses
+// ESC L or ESC K on the CGA screen.
+void PrintScreenEpson(int16_t doubleDensity);
 
 } // namespace graphics

@@ -4,10 +4,12 @@
 #include "MEMMGR/MEMMGR.h"
 #include "crt/console.h"
 #include "crt/raster.h"
+#include "crt/rotdump.h"
 #include "graphics/graphics.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "prtdumps/ega.h"
+#include "prtdumps/prtdumps.h"
 #include "system/IOUNIT.h"
 
 namespace graphics {
@@ -145,8 +147,30 @@ void EndScreenPlot() {
 
 void GraphicsInit(int16_t version) {
     MEMMGR::MemoryManagerInit(uint16_t(version));
+    prtdumps::PrinterDumpInit();
 }
 
-void PrintScreen() {}
+void PrintScreen() {
+    const GraphicsState& s = state;
+    if (!s.screenDevice) return;
+    if (s.egaMode)
+        prtdumps::DumpEgaShadow(s.egaRaster);
+    else if (s.cgaMode)
+        prtdumps::DumpCgaScreen();
+    else if (s.herculesMode)
+        prtdumps::DumpHerculesScreen();
+}
+
+void PrintScreenEpson(int16_t doubleDensity) {
+    if (state.egaMode) {
+        prtdumps::PrintShadowEpson(state.egaRaster, doubleDensity);
+        return;
+    }
+    DetectAdapter(); // skipped when an adapter is already selected
+    if (state.cgaMode)
+        crt::PrintCgaEpson(doubleDensity);
+    else
+        crt::PrintHerculesEpson();
+}
 
 } // namespace graphics

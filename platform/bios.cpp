@@ -1,5 +1,6 @@
 #include "platform/keyboard_bios.h"
 #include "platform/machine.h"
+#include "platform/printer_bios.h"
 #include "platform/rom_font.h"
 #include "platform/video_bios.h"
 
@@ -24,6 +25,7 @@ class TimeBios {
     explicit TimeBios(Machine& m) : m_(m) {}
     void call(Registers& r) {
         if (r.ah() != 0x00) return;
+        m_.idle(); // programs read the tick count in busy loops until it moves on
         int64_t now = m_.clock().microsSinceMidnight();
         bool passedMidnight = now < lastMicros_;
         lastMicros_ = now;
@@ -49,6 +51,7 @@ void installBios(Machine& m) {
 
     installVideoBios(m);
     installKeyboardBios(m);
+    installPrinterBios(m);
     TimeBios& t = m.make<TimeBios>(m);
     m.installService(0x1A, [&t](Registers& r) { t.call(r); });
 }

@@ -72,6 +72,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
                 out.error = "--plot-name needs a file name without a folder";
             else
                 out.config.plotName = value;
+        } else if (takeValue(arg, "printer", i, argc, argv, value, out.error)) {
+            if (!out.error.empty()) break;
+            if (value.empty())
+                out.error = "--printer needs a file name";
+            else
+                out.config.extra["printer"] = value;
         } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 && (arg[5] == '1' || arg[5] == '2') &&
                    arg[6] == '=') {
             value = arg.substr(7);
@@ -102,6 +108,8 @@ std::string helpText(const std::string& program) {
            "  --com2=WHAT         the same for COM2 (default plotter)\n"
            "  --plot-name=NAME    files of the built-in plotter: NAME.hgl, .svg, .png in the\n"
            "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
+           "  --printer=FILE      where the printer on LPT1 writes its bytes; a relative name\n"
+           "                      is taken in the output folder (default printer.prn)\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
            "\n"

@@ -130,6 +130,12 @@ void Dos::installServices() {
         r.es = v.seg;
         r.bx = v.off;
     });
+    // 05h: DL to the first printer through the BIOS; its status is not reported.
+    setFunction(0x05, [this](Registers& r) {
+        Registers p;
+        p.ax = r.dl();
+        m_.interrupt(0x17, p);
+    });
     // 2Ch: time of day, CH hours, CL minutes, DH seconds, DL hundredths.
     setFunction(0x2C, [this](Registers& r) {
         int64_t hundredths = m_.clock().microsSinceMidnight() / 10'000;

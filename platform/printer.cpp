@@ -1,0 +1,28 @@
+#include "platform/printer.h"
+
+namespace platform {
+
+uint8_t Printer::status() const {
+    switch (condition_) {
+    case Condition::Ready:
+        return kPrinterNotBusy | kPrinterSelected;
+    case Condition::OffLine:
+        return kPrinterIoError;
+    case Condition::OutOfPaper:
+        return kPrinterOutOfPaper | kPrinterIoError;
+    }
+    return kPrinterIoError;
+}
+
+uint8_t Printer::write(uint8_t b) {
+    if (condition_ != Condition::Ready) return uint8_t(status() | kPrinterTimeOut);
+    bytes_.push_back(b);
+    if (!file_.is_open()) file_.open(path_, std::ios::binary | std::ios::trunc);
+    if (file_) {
+        file_.put(char(b));
+        file_.flush();
+    }
+    return status();
+}
+
+} // namespace platform

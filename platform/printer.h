@@ -1,0 +1,44 @@
+// The printer on LPT1 of the virtual PC: every byte it takes is kept and written to a host file
+// (printer.prn in the output folder unless the configuration names another file).
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// BIOS printer status bits (INT 17h, AH).
+inline constexpr uint8_t kPrinterTimeOut = 0x01;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+inline constexpr uint8_t kPrinterSelected = 0x10;
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+inline constexpr uint8_t kPrinterNotBusy = 0x80;
+
+class Printer {
+  public:
+    enum class Condition { Ready, OffLine, OutOfPaper };
+
+    explicit Printer(std::string path) : path_(std::move(path)) {}
+
+    // A byte on the wire: taken when the printer is ready. Returns the status after it; a printer
+    // that is not ready takes nothing and the status carries the time-out bit.
+    uint8_t write(uint8_t b);
+    // The initialise line: the printer keeps what it has printed.
+    uint8_t initialize() { return status(); }
+    uint8_t status() const;
+
+    void setCondition(Condition c) { condition_ = c; }
+    Condition condition() const { return condition_; }
+    // Everything printed since the machine started.
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::ofstream file_; // created at the first byte, so a run that prints nothing leaves no file
+    std::vector<uint8_t> bytes_;
+    Condition condition_ = Condition::Ready;
+};
+
+} // namespace platform

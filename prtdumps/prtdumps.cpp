@@ -1,0 +1,184 @@
+#include "prtdumps/prtdumps.h"
+
+#include "crt/raster.h"
+#include "crt/rotdump.h"
+#include "platform/machine.h"
+#include "system/IOUNIT.h"
+
+#include <array>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace prtdumps {
+
+DumpState dumpState;
+
+namespace {
+
+constexpr int16_t kEgaRows = 350, kEgaWidth = 640;
+constexpr uint8_t kEscape = 0x1B;
+
+using PixelReader = std::function<bool(int16_t x, int16_t y)>;
+
+void WriteHeader(uint16_t n) {
+    crt::PrinterWrite(kEscape);
+    crt::PrinterWrite(0x4C); // ESC L: double density
+    crt::PrinterWrite(uint8_t(n));
+    crt::PrinterWrite(uint8_t(n >> 8));
+}
+
+void WriteZeros(uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        crt::PrinterWrite(0);
+}
+
+void WriteLineEnd() {
+    crt::PrinterWrite(0x0D);
+    crt::PrinterWrite(0x0A);
+}
+
+void WriteLineFeeds(uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        crt::PrinterWrite(0x0A);
+}
+
+// The value of an environment variable without the NUL that GetEnvVar copies.
+strings::CountedString EnvValue(uint16_t nameLen, const char* name) {
+    strings::CountedString value(20);
+    IOUNIT::GetEnvVar(nameLen, name, value);
+    if (!value.empty()) value.setLength(value.length() - 1u);
+    return value;
+}
+
+// An unsigned decimal number up to 65535, after optional blanks and a plus sign.
+bool ReadUnsigned(const strings::CountedString& text, uint16_t& value) {
+    unsigned i = 1, n = text.length();
+    while (i <= n && text[i] == ' ')
+        ++i;
+    if (i <= n && text[i] == '+') ++i;
+    if (i > n) return false;
+    uint32_t v = 0;
+    for (; i <= n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + uint32_t(text[i] - '0');
+        if (v > 0xFFFF) return false;
+    }
+    value = uint16_t(v);
+    return true;
+}
+
+void ReadMargin(uint16_t nameLen, const char* name, uint16_t& margin) {
+    const strings::CountedString value = EnvValue(nameLen, name);
+    uint16_t v = 0;
+    if (!value.empty() && ReadUnsigned(value, v)) margin = v;
+}
+
+// The bands from the top row down, eight rows each, the first row of a band in bit 7.
+void DumpBands(int16_t top, int16_t width, const PixelReader& pixel) {
+    ReadDumpMargins();
+    WriteLineFeeds(dumpState.dumpTopMargin);
+    SetDumpLineSpacing();
+    std::vector<uint8_t> band(static_cast<std::size_t>(width));
+    for (int16_t b = top; b >= 0; b = int16_t(b - 8)) {
+        std::fill(band.begin(), band.end(), uint8_t(0));
+        int rows = 0;
+        for (int m = 0; m < 8; ++m) {
+            const int16_t y = int16_t(b - m);
+            for (int16_t x = 0; x < width; ++x)
+                band[x] = uint8_t((band[x] << 1) | (pixel(x, y) ? 1 : 0));
+            ++rows;
+            if (y == 0) break;
+        }
+        for (uint8_t& v : band)
+            v = uint8_t(v << (8 - rows));
+        uint16_t n = 0;
+        for (int16_t x = 0; x < width; ++x)
+            if (band[x] != 0) n = uint16_t(x + 1);
+        if (n > 0) {
+            WriteHeader(uint16_t(dumpState.dumpLeftMargin + n));
+            WriteZeros(dumpState.dumpLeftMargin);
+            for (uint16_t x = 0; x < n; ++x)
+                crt::PrinterWrite(band[x]);
+        }
+        WriteLineEnd();
+    }
+    crt::PrinterWrite(kEscape);
+    crt::PrinterWrite(0x32); // ESC 2: line spacing 1/6 inch
+    WriteLineFeeds(dumpState.dumpBottomMargin);
+}
+
+} // namespace
+
+void Reset() {
+    dumpState = DumpState{};
+}
+
+void PrinterDumpInit() {
+    Reset();
+}
+
+void ReadDumpMargins() {
+    ReadMargin(6, "GRLMRG", dumpState.dumpLeftMargin);
+    ReadMargin(6, "GRTMRG", dumpState.dumpTopMargin);
+    ReadMargin(6, "GRBMRG", dumpState.dumpBottomMargin);
+}
+
+void SetDumpLineSpacing() {
+    const bool letterQuality = !EnvValue(6, "GRPRLQ").empty();
+    crt::PrinterWrite(kEscape);
+    crt::PrinterWrite(0x41);
+    crt::PrinterWrite(letterQuality ? 7 : 8);
+}
+
+bool ShadowPixel(platform::FarPtr raster, int16_t x, int16_t y) {
+    const uint32_t at = raster.linear() + 320u * uint32_t(y) + uint32_t(x) / 2;
+    const uint8_t pair = platform::machine().mem.read8(at);
+    return ((x % 2 == 0) ? (pair & 0x0F) : (pair >> 4)) != 0;
+}
+
+void DumpHerculesScreen() {
+    DumpBands(347, 720, crt::HerculesPixel);
+}
+
+void DumpCgaScreen() {
+    const bool wasText = crt::cga.textShown;
+    if (wasText) crt::ShowGraphicsPage();
+    DumpBands(199, 640, crt::CgaPixel);
+    if (wasText) crt::ShowTextPage();
+}
+
+void DumpEgaShadow(platform::FarPtr raster) {
+    DumpBands(kEgaRows - 1, kEgaWidth,
+              [raster](int16_t x, int16_t y) { return ShadowPixel(raster, x, y); });
+}
+
+void PrintShadowEpson(platform::FarPtr raster, int16_t) {
+    WriteLineFeeds(3);
+    SetDumpLineSpacing();
+    std::array<uint8_t, kEgaRows> band{};
+    for (int16_t x0 = 0; x0 < kEgaWidth; x0 = int16_t(x0 + 8)) {
+        band.fill(0);
+        for (int16_t k = 0; k < 8; ++k)
+            for (int16_t y = 0; y < kEgaRows; ++y)
+                band[y] =
+                    uint8_t((band[y] << 1) | (ShadowPixel(raster, int16_t(x0 + k), y) ? 1 : 0));
+        uint16_t n = 0;
+        for (uint16_t y = 0; y < kEgaRows; ++y)
+            if (band[y] != 0) n = uint16_t(y + 1);
+        if (n > 0) {
+            WriteHeader(uint16_t(2 * n + 90));
+            WriteZeros(90);
+            for (uint16_t y = 0; y < n; ++y) {
+                crt::PrinterWrite(band[y]);
+                crt::PrinterWrite(band[y]);
+            }
+        }
+        WriteLineEnd();
+    }
+    crt::PrinterWrite(kEscape);
+    crt::PrinterWrite(0x32);
+    crt::PrinterWrite(0x0C);
+}
+
+} // namespace prtdumps
