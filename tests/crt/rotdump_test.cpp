@@ -1,0 +1,110 @@
+#include "crt/rotdump.h"
+
+#include "platform/machine.h"
+#include "platform/printer.h"
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A machine with the given adapter and a blank B800h page; pixels are set with the adapters'
+// interleaved addressing (row counted from the top).
+class RotatedDumpTest : public ::testing::Test {
+  protected:
+    void Boot(platform::Adapter a) {
+        platform::MachineConfig c;
+        c.adapter = a;
+        c.outputDir = ::testing::TempDir();
+        platform::bootMachine(c);
+        platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 10'000));
+        // A Hercules card maps its second page at B800h once the configuration switch allows it.
+        if (a == platform::Adapter::Hercules) platform::machine().out(0x3BF, 0x03);
+        platform::machine().mem.fill(platform::FarPtr{0xB800, 0}.linear(), 0, 0x8000);
+    }
+    void TearDown() override { platform::shutdownMachine(); }
+    static void SetHercules(int x, int y) {
+        int r = 347 - y;
+        Or(uint16_t(0x2000 * (r % 4) + 90 * (r / 4) + x / 8), x);
+    }
+    static void SetCga(int x, int y) {
+        int r = 199 - y;
+        Or(uint16_t(0x2000 * (r % 2) + 80 * (r / 2) + x / 8), x);
+    }
+    static std::string Printed() {
+        const auto& b = platform::machine().get<platform::Printer>()->bytes();
+        return {b.begin(), b.end()};
+    }
+
+  private:
+    static void Or(uint16_t off, int x) {
+        auto& mem = platform::machine().mem;
+        platform::FarPtr p{0xB800, off};
+        mem.write8(p, uint8_t(mem.read8(p) | (0x80 >> (x % 8))));
+    }
+};
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST_F(RotatedDumpTest, BlankHerculesScreenHasNoImageHeaders) {
+    Boot(platform::Adapter::Hercules);
+    crt::PrintHerculesEpson();
+    EXPECT_EQ(Printed(), "\n\n\n\x1b\x41\x08" + Repeat("\r\n", 90) + "\x1b\x32\x0c");
+}
+
+TEST_F(RotatedDumpTest, HerculesPixelAtTheBottomGivesOneColumn) {
+    Boot(platform::Adapter::Hercules);
+    SetHercules(0, 0);
+    crt::PrintHerculesEpson();
+    const std::string expectBand =
+        std::string("\x1b\x4c\x5c\x00", 4) + std::string(90, '\0') + "\x80\x80\r\n";
+    EXPECT_EQ(Printed().substr(6, expectBand.size()), expectBand);
+}
+
+TEST_F(RotatedDumpTest, HerculesPattern) {
+    Boot(platform::Adapter::Hercules);
+    for (int y = 100; y < 108; ++y)
+        SetHercules(360, y);
+    SetHercules(0, 0);
+    SetHercules(9, 1);
+    SetHercules(719, 347);
+    crt::PrintHerculesEpson();
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/crt/golden/hercules_epson.prn", Printed()));
+}
+
+TEST_F(RotatedDumpTest, CgaSingleDensityFullBand) {
+    Boot(platform::Adapter::Cga);
+    SetCga(3, 199);
+    crt::PrintCgaEpson(0x0100); // only the low byte counts
+    const std::string p = Printed();
+    EXPECT_EQ(p.substr(0, 8), "\n\n\n\n\n\x1b\x41\x08");
+    EXPECT_EQ(p.substr(8, 4), "\x1b\x4b\xbd\x01"); // n = 2 x 200 + 45
+    EXPECT_EQ(p.substr(12, 45), std::string(45, '\0'));
+    EXPECT_EQ(p.substr(57 + 398, 4), "\x10\x10\r\n");
+    EXPECT_EQ(p.size(), 8 + 4 + 45 + 400 + 80 * 2 + 3u);
+}
+
+TEST_F(RotatedDumpTest, CgaPatternBothDensities) {
+    for (int dense : {1, 0}) {
+        Boot(platform::Adapter::Cga);
+        for (int x = 100; x < 120; ++x)
+            SetCga(x, 50);
+        SetCga(0, 0);
+        SetCga(639, 199);
+        crt::PrintCgaEpson(int16_t(dense));
+        EXPECT_TRUE(testsupport::MatchesGolden(dense ? "tests/crt/golden/cga_epson_L.prn"
+                                                     : "tests/crt/golden/cga_epson_K.prn",
+                                               Printed()));
+        platform::shutdownMachine();
+    }
+}
+
+} // namespace
