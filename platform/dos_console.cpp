@@ -1,5 +1,7 @@
 #include "platform/dos_console.h"
 
+#include "platform/screen_snapshot.h"
+
 #include "platform/runtime.h"
 
 namespace platform {
@@ -146,17 +148,21 @@ void installDosConsole(Machine& m, Dos& dos) {
             out(r.dl());
             return;
         }
+        ScreenSnapshots* snapshots = screenSnapshots(m);
         if (!con.charWaiting()) {
+            if (snapshots) snapshots->keyWanted(); // the program waits for a key
             if (!con.keyboard().interactive()) {
                 // Answers come as lines: nobody presses keys, a wait for one goes on at once.
                 r.zero = false;
                 r.setAl(0x0D);
+                if (snapshots) snapshots->keyDelivered();
                 return;
             }
             m.idle();
         }
         r.zero = !con.charWaiting();
         r.setAl(r.zero ? 0 : con.nextChar());
+        if (!r.zero && snapshots) snapshots->keyDelivered();
     });
     dos.setFunction(0x07, [&con](Registers& r) { r.setAl(con.nextChar()); });
     dos.setFunction(0x08, [&con](Registers& r) {

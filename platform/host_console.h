@@ -20,6 +20,8 @@ class ConsoleHost {
     // The text screen may have changed: a point to bring the host's view up to date (input
     // waits, program end).
     virtual void refresh() {}
+    // A one-line note for the person at the host while the system waits (empty: take it away).
+    virtual void note(const std::string& text) { (void)text; }
     // The bytes the system wrote to standard output, for a host that keeps a transcript.
     virtual void transcript(const uint8_t* bytes, std::size_t n) {
         (void)bytes;

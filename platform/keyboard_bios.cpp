@@ -1,5 +1,7 @@
 #include "platform/keyboard_bios.h"
 
+#include "platform/screen_snapshot.h"
+
 namespace platform {
 
 uint16_t KeyboardBios::take() {
@@ -9,11 +11,15 @@ uint16_t KeyboardBios::take() {
 }
 
 uint16_t KeyboardBios::waitKey() {
+    ScreenSnapshots* snapshots = screenSnapshots(m_);
+    if (snapshots && !hasKey()) snapshots->keyWanted();
     while (!hasKey()) {
-        if (!interactive()) return kEnterKey;
+        if (!interactive()) break;
         m_.idle();
     }
-    return take();
+    const uint16_t key = hasKey() ? take() : kEnterKey;
+    if (snapshots) snapshots->keyDelivered();
+    return key;
 }
 
 void KeyboardBios::call(Registers& r) {

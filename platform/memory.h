@@ -21,18 +21,31 @@ class Memory {
   public:
     static constexpr uint32_t kSize = 1u << 20;
 
-    Memory() { clear(); }
+    static constexpr unsigned kPageShift = 12; // address decoding in 4 KiB pages
+    static constexpr unsigned kPages = kSize >> kPageShift;
+
+    Memory() {
+        clear();
+        for (unsigned p = 0; p < kPages; ++p) mapPage(p, p, true);
+    }
     void clear() { bytes_.fill(0); }
+
+    // How a 4 KiB page is decoded: the page of storage it reaches (another page for memory that
+    // repeats), and whether writes reach it (not for ROM or where nothing is fitted).
+    void mapPage(unsigned page, unsigned target, bool writable) {
+        target_[page] = uint16_t(target);
+        writable_[page] = writable;
+    }
 
     uint8_t read8(uint32_t linear) const {
         if (window_ && inWindow(linear)) return window_->windowRead(uint16_t(linear));
-        return bytes_[linear & (kSize - 1)];
+        return bytes_[decode(linear)];
     }
     void write8(uint32_t linear, uint8_t v) {
         if (window_ && inWindow(linear))
             window_->windowWrite(uint16_t(linear), v);
-        else
-            bytes_[linear & (kSize - 1)] = v;
+        else if (writable_[(linear & (kSize - 1)) >> kPageShift])
+            bytes_[decode(linear)] = v;
     }
     // Puts w behind the 64 KiB bank at bank x 10000h (one window at a time).
     void mapWindow(uint32_t bank, MemoryWindow* w) {
@@ -64,13 +77,21 @@ class Memory {
     void copyOut(uint32_t linear, void* dst, std::size_t n) const;
     void fill(uint32_t linear, uint8_t v, std::size_t n);
 
-    // Direct view of a region that does not cross the end of the address space (screen memory).
-    uint8_t* raw(uint32_t linear) { return &bytes_[linear & (kSize - 1)]; }
-    const uint8_t* raw(uint32_t linear) const { return &bytes_[linear & (kSize - 1)]; }
+    // Direct view of a region that does not cross the end of the address space nor a page
+    // boundary of repeating memory (screen memory).
+    uint8_t* raw(uint32_t linear) { return &bytes_[decode(linear)]; }
+    const uint8_t* raw(uint32_t linear) const { return &bytes_[decode(linear)]; }
 
   private:
     bool inWindow(uint32_t linear) const { return ((linear & (kSize - 1)) >> 16) == windowBank_; }
+    uint32_t decode(uint32_t linear) const {
+        linear &= kSize - 1;
+        return uint32_t(target_[linear >> kPageShift]) << kPageShift |
+               (linear & ((1u << kPageShift) - 1));
+    }
     std::array<uint8_t, kSize> bytes_;
+    std::array<uint16_t, kPages> target_;
+    std::array<bool, kPages> writable_;
     MemoryWindow* window_ = nullptr;
     uint32_t windowBank_ = 0;
 };

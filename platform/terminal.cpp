@@ -240,7 +240,11 @@ void TerminalHost::emit(const std::string& s) {
 }
 
 void TerminalHost::refresh() {
-    if (!mirror_ || finished_ || !video_.textModeShown()) return;
+    if (!mirror_ || finished_) return;
+    if (!video_.textPageVisible()) {
+        shownValid_ = false; // the whole page is drawn again when text comes back
+        return;
+    }
     bool mono = video_.mode() == 7;
     unsigned cols = std::min(video_.columns(), 80u);
     uint32_t base = FarPtr{video_.textSegment(), 0}.linear();
@@ -326,6 +330,12 @@ std::optional<std::string> TerminalHost::readLine() {
     std::string last;
     last.swap(lineBuffer_);
     return last; // a last line without its line end
+}
+
+void TerminalHost::note(const std::string& text) {
+    if (!mirror_ || finished_) return;
+    emit("\x1b[25;1H\x1b[0m\x1b[2K" + text);
+    shownValid_ = false;
 }
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {

@@ -48,6 +48,8 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     std::optional<std::string> readLine() override;
     void refresh() override;
     void transcript(const uint8_t* bytes, std::size_t n) override;
+    // On the terminal's last line; the text page is drawn over it when it comes back.
+    void note(const std::string& text) override;
     void poll(int64_t waitMicros) override;
     // Draws the last picture and gives the terminal back; safe to call more than once.
     void finish();

@@ -1,5 +1,7 @@
 #include "platform/video_bios.h"
 
+#include "platform/display.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -26,6 +28,15 @@ bool hasColour(Adapter a) {
 bool isTextMode(uint8_t mode) {
     return mode <= 3 || mode == 7;
 }
+bool hasEga(Adapter a) {
+    return a == Adapter::Ega || a == Adapter::EgaMono;
+}
+constexpr uint8_t kCgaGraphicsMode = 6; // 640x200, two colours
+constexpr uint8_t kEgaGraphicsMode = 0x10;
+constexpr uint32_t kCgaPageBytes = 0x4000;
+// Mode control values of the CGA for the BIOS modes 0..6, and the MDA/Hercules one for mode 7.
+constexpr uint8_t kCgaModeControl[7] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
+constexpr uint8_t kMonoModeControl = 0x29;
 } // namespace
 
 VideoBios::VideoBios(Machine& m) : m_(m) {
@@ -61,10 +72,36 @@ void VideoBios::setCursor(uint8_t row, uint8_t col) {
     m_.mem.write8(bda(kBdaCursor + 1), row);
 }
 
+bool VideoBios::textPageVisible() const {
+    const auto* displays = m_.get<DisplayRegistry>();
+    return textModeShown() && !(displays && displays->shownGraphics());
+}
+
+bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {
+    Adapter a = m_.config().adapter;
+    if (mode == kEgaGraphicsMode) return hasEga(a) && egaSetGraphicsMode(m_, keepMemory);
+    if (mode != kCgaGraphicsMode || !hasColour(a)) return false;
+    m_.mem.write8(bda(kBdaMode), mode);
+    m_.mem.write16(bda(kBdaColumns), 80);
+    m_.mem.write16(bda(kBdaPageSize), uint16_t(kCgaPageBytes));
+    m_.mem.write8(bda(kBdaActivePage), 0);
+    setCursor(0, 0);
+    if (!hasEga(a)) {
+        m_.out(0x3D8, kCgaModeControl[mode]);
+        m_.out(0x3D9, 0x3F);
+    }
+    if (!keepMemory) m_.mem.fill(FarPtr{kColourTextSegment, 0}.linear(), 0, kCgaPageBytes);
+    return true;
+}
+
 bool VideoBios::setMode(uint8_t mode, bool keepMemory) {
     Adapter a = m_.config().adapter;
-    if (!isTextMode(mode) || (mode == 7 && !hasMono(a)) || (mode != 7 && !hasColour(a)))
-        return false;
+    if (!isTextMode(mode)) return setGraphicsMode(mode, keepMemory);
+    if ((mode == 7 && !hasMono(a)) || (mode != 7 && !hasColour(a))) return false;
+    if (mode == 7)
+        m_.out(0x3B8, kMonoModeControl);
+    else if (!hasEga(a))
+        m_.out(0x3D8, kCgaModeControl[mode]);
     unsigned cols = mode <= 1 ? 40 : 80;
     m_.mem.write8(bda(kBdaMode), mode);
     m_.mem.write16(bda(kBdaColumns), uint16_t(cols));
@@ -186,6 +223,9 @@ void VideoBios::call(Registers& r) {
         break;
     case 0x0E:
         if (textModeShown()) teletype(r.al());
+        break;
+    case 0x10:
+        if (hasEga(m_.config().adapter)) egaPaletteCall(m_, r);
         break;
     case 0x0F:
         r.setAl(mode());

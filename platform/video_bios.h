@@ -28,8 +28,11 @@ class VideoBios {
     uint8_t cursorCol() const;
     void setCursor(uint8_t row, uint8_t col);
     uint16_t cursorShape() const;
-    // True while a text mode is shown (the host mirrors the text page only then).
+    // True while a text mode is set.
     bool textModeShown() const;
+    // True while a text mode is set and no adapter shows a graphics page that the driver has
+    // switched to behind the BIOS' back (the host mirrors the text page only then).
+    bool textPageVisible() const;
 
     // Teletype output (function 0Eh): BEL ignored, BS, CR and LF move the cursor, other codes are
     // written (keeping the cell's attribute) and the cursor advances, wrapping and scrolling.
@@ -37,6 +40,7 @@ class VideoBios {
 
   private:
     bool setMode(uint8_t mode, bool keepMemory);
+    bool setGraphicsMode(uint8_t mode, bool keepMemory);
     void scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right,
                 uint8_t attr);
     void writeCells(uint8_t ch, uint8_t attr, uint16_t count, bool withAttr);

@@ -33,7 +33,8 @@ class PlotTest : public testing::Test {
     // Boots the machine afresh and puts every unit back at its start.
     static void StartMachine(const platform::MachineConfig& config) {
         platform::bootMachine(config);
-        platform::machine().setClock(std::make_unique<platform::ManualClock>());
+        // The clock moves a little at every busy-wait poll, so tick-count waits end.
+        platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 1000));
         IOUNIT::Reset();
         timer::Reset();
         ACEUNIT::Reset();

@@ -1,0 +1,210 @@
+#include "platform/cga_card.h"
+#include "platform/display.h"
+#include "platform/dos_console.h"
+#include "platform/hercules_card.h"
+#include "platform/machine.h"
+#include "platform/screen_png.h"
+#include "platform/screen_snapshot.h"
+#include "platform/video_bios.h"
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using platform::Adapter;
+using platform::FarPtr;
+using platform::Registers;
+
+namespace {
+
+// A host whose answers come as lines and which keeps the notes it is shown.
+class NoteHost final : public platform::ConsoleHost {
+  public:
+    bool lineMode() const override { return true; }
+    std::optional<std::string> readLine() override { return std::string(); }
+    void note(const std::string& text) override { notes.push_back(text); }
+    std::vector<std::string> notes;
+};
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    platform::Machine& Boot(Adapter a) {
+        platform::MachineConfig c;
+        c.adapter = a;
+        c.outputDir = dir_.string();
+        auto& m = platform::bootMachine(c);
+        platform::setConsoleHost(m, &host);
+        return m;
+    }
+    void SetUp() override {
+        char tmpl[] = "/tmp/display_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        platform::shutdownMachine();
+        std::filesystem::remove_all(dir_);
+    }
+    static platform::Machine& M() { return platform::machine(); }
+    static uint8_t Read(uint16_t seg, uint16_t off) { return M().mem.read8(FarPtr{seg, off}); }
+    static void Write(uint16_t seg, uint16_t off, uint8_t v) {
+        M().mem.write8(FarPtr{seg, off}, v);
+    }
+    static uint8_t CrtcReadBack(uint16_t indexPort, uint8_t reg, uint8_t value) {
+        M().out(indexPort, reg);
+        M().out(uint16_t(indexPort + 1), value);
+        return M().in(uint16_t(indexPort + 1));
+    }
+    static Registers Int(uint8_t n, uint16_t ax, uint16_t dx = 0) {
+        Registers r;
+        r.ax = ax;
+        r.dx = dx;
+        M().interrupt(n, r);
+        return r;
+    }
+    static platform::GraphicsAdapter* Shown() {
+        return M().get<platform::DisplayRegistry>()->shownGraphics();
+    }
+    std::filesystem::path dir_;
+    NoteHost host;
+};
+
+// What the adapter probes find on each machine: a CRT controller whose cursor register reads
+// back, monochrome memory that repeats every 4 KB or not, and no writable memory at C600:03DB.
+TEST_F(DisplayTest, ProbesOnEachMachine) {
+    struct Case {
+        Adapter adapter;
+        bool monoCrtc, colourCrtc, monoWraps;
+    } cases[] = {
+        {Adapter::Hercules, true, false, false}, {Adapter::Cga, false, true, false},
+        {Adapter::Ega, false, true, false},      {Adapter::CgaMono, true, true, true},
+        {Adapter::EgaMono, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Boot(c.adapter);
+        EXPECT_EQ(CrtcReadBack(0x3B4, 0x0F, 0x5A) == 0x5A, c.monoCrtc) << int(c.adapter);
+        EXPECT_EQ(CrtcReadBack(0x3D4, 0x0F, 0x5A) == 0x5A, c.colourCrtc) << int(c.adapter);
+        if (c.monoCrtc) {
+            Write(0xB000, 0x1000, 0x00);
+            Write(0xB000, 0x0000, 0xCD);
+            EXPECT_EQ(Read(0xB000, 0x1000) == 0xCD, c.monoWraps) << int(c.adapter);
+        }
+        Write(0xC600, 0x03DB, 0x5A);
+        EXPECT_NE(Read(0xC600, 0x03DB), 0x5A) << int(c.adapter);
+    }
+}
+
+TEST_F(DisplayTest, CrtcRegistersReadBackOnlyWhereA6845Does) {
+    Boot(Adapter::Hercules);
+    EXPECT_EQ(CrtcReadBack(0x3B4, 14, 0x12), 0x12);
+    EXPECT_EQ(CrtcReadBack(0x3B4, 15, 0x34), 0x34);
+    EXPECT_EQ(CrtcReadBack(0x3B4, 1, 0x2D), 0x00) << "a timing register is write-only";
+    EXPECT_EQ(M().get<platform::HerculesCard>()->crtc().reg(1), 0x2D);
+}
+
+// Every wait for an edge of the retrace ends: the status bit changes from one read to the next.
+TEST_F(DisplayTest, RetraceBitsChange) {
+    struct Case {
+        Adapter adapter;
+        uint16_t port;
+        uint8_t bit;
+    } cases[] = {{Adapter::Hercules, 0x3BA, 0x80},
+                 {Adapter::Cga, 0x3DA, 0x08},
+                 {Adapter::CgaMono, 0x3BA, 0x01}};
+    for (const Case& c : cases) {
+        Boot(c.adapter);
+        uint8_t first = M().in(c.port) & c.bit;
+        EXPECT_NE(M().in(c.port) & c.bit, first) << c.port;
+        EXPECT_EQ(M().in(c.port) & c.bit, first) << c.port;
+    }
+}
+
+TEST_F(DisplayTest, HerculesConfigurationMapsPageOne) {
+    Boot(Adapter::Hercules);
+    Write(0xB800, 0x0010, 0x77);
+    EXPECT_NE(Read(0xB800, 0x0010), 0x77) << "page 1 is not mapped after reset";
+    M().out(0x3BF, 0x03);
+    Write(0xB800, 0x7FFE, 0x77);
+    EXPECT_EQ(Read(0xB800, 0x7FFE), 0x77);
+    EXPECT_NE(Read(0xB800, 0x3FFE), 0x77) << "64 KiB, no mirror";
+    EXPECT_EQ(Shown(), nullptr);
+    M().out(0x3B8, 0x8A); // graphics, video on, page 1
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->picture().width, 720);
+    EXPECT_EQ(Shown()->picture().height, 348);
+    M().out(0x3BF, 0x00);
+    EXPECT_EQ(Shown(), nullptr) << "graphics needs the configuration switch";
+}
+
+TEST_F(DisplayTest, CgaMemoryRepeatsAtBC00) {
+    Boot(Adapter::Cga);
+    Write(0xB800, 0x0123, 0x42);
+    EXPECT_EQ(Read(0xBC00, 0x0123), 0x42);
+}
+
+// BIOS mode 6 on the CGA programs the card and clears its memory unless AL bit 7 says not to;
+// on the EGA it is the CGA-compatible picture of B800h; text modes turn graphics off.
+TEST_F(DisplayTest, BiosMode6) {
+    for (Adapter a : {Adapter::Cga, Adapter::Ega}) {
+        Boot(a);
+        auto& video = *M().get<platform::VideoBios>();
+        Write(0xB800, 0x0000, 0x81);
+        Int(0x10, 0x0086);
+        EXPECT_EQ(video.mode(), 6);
+        EXPECT_EQ(Read(0xB800, 0x0000), 0x81) << "kept with bit 7";
+        Int(0x10, 0x0006);
+        EXPECT_EQ(Read(0xB800, 0x0000), 0x00);
+        EXPECT_FALSE(video.textPageVisible());
+        ASSERT_NE(Shown(), nullptr) << int(a);
+        Write(0xB800, 0x0000, 0x80);
+        platform::ScreenPicture p = Shown()->picture();
+        ASSERT_EQ(p.width, 640);
+        ASSERT_EQ(p.height, 200);
+        EXPECT_EQ(p.pixels[0], 0xFFFFFFu);
+        EXPECT_EQ(p.pixels[1], 0x000000u);
+        if (a == Adapter::Cga) {
+            EXPECT_EQ(M().get<platform::CgaCard>()->modeControl(), 0x1E);
+        }
+        Int(0x10, 0x0003);
+        EXPECT_EQ(Shown(), nullptr);
+        EXPECT_TRUE(video.textPageVisible());
+    }
+}
+
+TEST_F(DisplayTest, TextPageHiddenWhileTheDriverShowsGraphics) {
+    Boot(Adapter::Hercules);
+    auto& video = *M().get<platform::VideoBios>();
+    EXPECT_TRUE(video.textPageVisible());
+    M().out(0x3BF, 0x01);
+    M().out(0x3B8, 0x0A);
+    EXPECT_TRUE(video.textModeShown()) << "the BIOS still has mode 7";
+    EXPECT_FALSE(video.textPageVisible());
+}
+
+// A key wait with graphics on the display saves the picture, one file per wait, and notes it.
+TEST_F(DisplayTest, SnapshotAtAKeyWait) {
+    Boot(Adapter::Cga);
+    Int(0x21, 0x0600, 0x00FF); // text shown: nothing saved
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "screen-1.png"));
+    Int(0x10, 0x0006);
+    for (uint16_t off = 0; off < 80 * 100; off = uint16_t(off + 81))
+        Write(0xB800, off, 0xF0);
+    EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "screen-1.png"));
+    EXPECT_TRUE(
+        testsupport::MatchesGolden("tests/platform/golden/snapshot.png",
+                                   testsupport::ReadFile((dir_ / "screen-1.png").string())));
+    EXPECT_EQ(platform::screenSnapshots(M())->saved(), 1);
+    Int(0x16, 0x0000); // the BIOS key wait
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "screen-2.png"));
+    ASSERT_EQ(host.notes.size(), 4u);
+    EXPECT_EQ(host.notes[0], "[graphics screen saved as screen-1.png \u2014 press a key]");
+    EXPECT_EQ(host.notes[1], "") << "taken away when the key came";
+    EXPECT_EQ(host.notes[2], "[graphics screen saved as screen-2.png \u2014 press a key]");
+}
+
+} // namespace
