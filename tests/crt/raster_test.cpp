@@ -240,6 +240,33 @@ TEST_F(RasterTest, AdapterDetectionOnEachMachine) {
     }
 }
 
+// An equipment word that names the monochrome display as the primary one: beside a plain CGA
+// graphics and text stay on their own displays; on an EGA the text page moves to B000h.
+TEST_F(RasterTest, MonochromeTextDisplayBesideTheColourOne) {
+    struct Case {
+        Adapter adapter;
+        bool dualDisplay, monoText;
+        int16_t displays;
+    } cases[] = {{Adapter::CgaMono, true, false, 2}, {Adapter::EgaMono, false, true, 1}};
+    for (const Case& c : cases) {
+        Boot(c.adapter);
+        platform::Memory& mem = platform::machine().mem;
+        mem.write8(platform::kEquipmentWord.linear(),
+                   uint8_t(mem.read8(platform::kEquipmentWord.linear()) | 0x30));
+        mem.write8(FarPtr{0xB000, 0}.linear(), 'M');
+        graphics::SelectDevice(graphics::kScreen);
+        graphics::OpenPlot();
+        EXPECT_TRUE(state.cgaMode);
+        EXPECT_EQ(crt::cga.dualDisplay, c.dualDisplay) << int(c.adapter);
+        EXPECT_EQ(crt::cga.monoText, c.monoText) << int(c.adapter);
+        EXPECT_EQ(crt::CountDisplays(), c.displays) << int(c.adapter);
+        mem.write8(FarPtr{0xB000, 0}.linear(), 'X');
+        graphics::EndPlot();
+        EXPECT_EQ(Byte(0xB000, 0), c.monoText ? 'M' : 'X')
+            << "only the EGA brings its saved monochrome text back";
+    }
+}
+
 TEST_F(RasterTest, HerculesRequestedWithoutTheCard) {
     Boot(Adapter::Cga, {"GRDEV=h"});
     graphics::SelectDevice(graphics::kScreen);
