@@ -5,14 +5,18 @@
 #include "platform/machine.h"
 #include "platform/screen_png.h"
 #include "platform/screen_snapshot.h"
+#include "platform/terminal.h"
 #include "platform/video_bios.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using platform::Adapter;
@@ -205,6 +209,53 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     EXPECT_EQ(host.notes[0], "[graphics screen saved as screen-1.png \u2014 press a key]");
     EXPECT_EQ(host.notes[1], "") << "taken away when the key came";
     EXPECT_EQ(host.notes[2], "[graphics screen saved as screen-2.png \u2014 press a key]");
+}
+
+// At a terminal the note stands on the last line while the key is awaited; the text page is drawn
+// again when text comes back.
+TEST_F(DisplayTest, TerminalNoteWhileTheGraphicsScreenWaits) {
+    Boot(Adapter::Cga);
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    auto drain = [master] {
+        std::string got;
+        char buf[4096];
+        pollfd p{master, POLLIN, 0};
+        while (::poll(&p, 1, 50) > 0) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, std::size_t(n));
+        }
+        return got;
+    };
+    {
+        platform::TerminalHost term(M(), slave, slave);
+        ASSERT_TRUE(term.mirroring());
+        term.refresh();
+        drain();
+        Int(0x10, 0x0006);
+        Int(0x21, 0x0600, 0x00FF); // no key yet: the wait begins
+        std::string shown = drain();
+        EXPECT_NE(shown.find("\x1b[25;1H"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("[graphics screen saved as screen-1.png \u2014 press a key]"),
+                  std::string::npos)
+            << shown;
+        M().get<platform::KeyboardBios>()->push(platform::kEnterKey);
+        EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+        Int(0x10, 0x0003);
+        Write(0xB800, 0, 'T');
+        term.refresh();
+        shown = drain();
+        EXPECT_NE(shown.find("T"), std::string::npos) << "the text page is drawn again";
+        term.finish();
+    }
+    drain();
+    close(slave);
+    close(master);
 }
 
 } // namespace
