@@ -1,5 +1,10 @@
 #include "crt/rotdump.h"
 
+#include "crt/console.h"
+#include "crt/raster.h"
+#include "graphics/graphics.h"
+#include "system/IOUNIT.h"
+
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "support/golden.h"
@@ -20,6 +25,11 @@ class RotatedDumpTest : public ::testing::Test {
         c.adapter = a;
         c.outputDir = ::testing::TempDir();
         platform::bootMachine(c);
+        // Every unit starts from its state at program start, as in a new run.
+        crt::Reset();
+        crt::ResetRaster();
+        graphics::Reset();
+        IOUNIT::Reset();
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 10'000));
         // A Hercules card maps its second page at B800h once the configuration switch allows it.
         if (a == platform::Adapter::Hercules) platform::machine().out(0x3BF, 0x03);
