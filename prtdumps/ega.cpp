@@ -107,7 +107,8 @@ void OpenEgaScreen() {
 }
 
 void CloseEgaScreen() {
-    SetGcRegister(kModeRegister, 0x00);
+    IOUNIT::PortOut(kGcIndex, kModeRegister);
+    IOUNIT::PortOut(kGcData, 0x00);
     mem().write8(kEquipmentByte, ega.savedEquipmentByte);
     Video({.ax = ega.savedBiosMode});
 }

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -258,6 +261,82 @@ TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
         platform::shutdownMachine();
     }
     Start(platform::Adapter::Ega);
+}
+
+// Sits between the CPU and the card and writes down the graphics controller port writes and the
+// display memory accesses in the order they happen.
+class BusRecorder final : public platform::PortDevice, public platform::MemoryWindow {
+  public:
+    explicit BusRecorder(platform::EgaCard& card) : card_(card) {
+        platform::machine().ports.attach(*this);
+        platform::machine().mem.mapWindow(platform::EgaCard::kSegment >> 12, this);
+    }
+    ~BusRecorder() override {
+        platform::machine().ports.attach(card_);
+        platform::machine().mem.mapWindow(platform::EgaCard::kSegment >> 12, &card_);
+    }
+    std::vector<uint16_t> ports() const override { return {0x3CE, 0x3CF}; }
+    uint8_t in(uint16_t port) override { return card_.in(port); }
+    void out(uint16_t port, uint8_t value) override {
+        Note("o%X:%02X", port, value);
+        card_.out(port, value);
+    }
+    uint8_t windowRead(uint16_t offset) override {
+        Note("r%04X", offset);
+        return card_.windowRead(offset);
+    }
+    void windowWrite(uint16_t offset, uint8_t value) override {
+        Note("w%04X:%02X", offset, value);
+        card_.windowWrite(offset, value);
+    }
+    // What was recorded since the last call.
+    std::string Take() { return std::exchange(log_, std::string()); }
+
+  private:
+    template <typename... A> void Note(const char* format, A... a) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, format, a...);
+        log_ += log_.empty() ? "" : " ";
+        log_ += buf;
+    }
+    platform::EgaCard& card_;
+    std::string log_;
+};
+
+// Each operation programs the graphics controller in its own order: write mode 2 with the bit
+// mask selected for the drawing, the XOR function around the writes, mode 0 when it closes.
+TEST_F(EgaDriverTest, GraphicsControllerWritesInOrder) {
+    OpenScreenPlot();
+    BusRecorder bus(*card);
+    struct Case {
+        const char* what;
+        bool xorMode;
+        void (*run)();
+        const char* expected;
+    } cases[] = {
+        {"pixel", false, [] { prtdumps::EgaPutPixel(9, 0, 12); }, "o3CF:40 r6D11 w6D11:0C"},
+        {"xor pixel", true, [] { prtdumps::EgaPutPixel(9, 0, 12); },
+         "o3CF:40 r6D11 o3CE:03 o3CF:18 o3CE:08 w6D11:0C o3CE:03 o3CF:00 o3CE:08"},
+        {"xor line", true, [] { prtdumps::EgaStepLine(0, 7, 349, 2, 1, -1, 1, 0, 1, -1, 3); },
+         "o3CE:03 o3CF:18 o3CE:08 o3CF:80 r0001 w0001:03 o3CF:40 r0051 w0051:03 "
+         "o3CE:03 o3CF:00 o3CE:08"},
+        {"open", false, prtdumps::OpenEgaScreen, "o3CE:05 o3CF:02 o3CE:08"},
+        {"close", false, prtdumps::CloseEgaScreen, "o3CE:05 o3CF:00"},
+    };
+    for (const Case& c : cases) {
+        graphics::state.xorMode = c.xorMode;
+        bus.Take();
+        c.run();
+        EXPECT_EQ(bus.Take(), c.expected) << c.what;
+    }
+    graphics::state.xorMode = false;
+
+    // The redraw selects the bit mask once, then writes the pixels of non-blank groups only.
+    prtdumps::OpenEgaScreen();
+    Mem().write8(Shadow() + 3, 0x50); // pixel (7, 0) in colour 5, pixel (6, 0) blank
+    bus.Take();
+    prtdumps::EgaRedraw(graphics::state.egaRaster, 0, 2);
+    EXPECT_EQ(bus.Take(), "o3CE:08 o3CF:04 r6D10 w6D10:00 o3CF:01 r6D10 w6D10:05");
 }
 
 TEST_F(EgaDriverTest, PaletteFromMemory) {
