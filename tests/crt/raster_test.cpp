@@ -1,13 +1,18 @@
 #include "crt/raster.h"
 #include "graphics/plot_fixture.h"
+#include "platform/cga_card.h"
 #include "platform/display.h"
+#include "platform/hercules_card.h"
 #include "platform/runtime.h"
 #include "platform/screen_png.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -265,6 +270,97 @@ TEST_F(RasterTest, MonochromeTextDisplayBesideTheColourOne) {
         EXPECT_EQ(Byte(0xB000, 0), c.monoText ? 'M' : 'X')
             << "only the EGA brings its saved monochrome text back";
     }
+}
+
+using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+
+// Keeps the writes to the display ports and passes every access on to the card behind them.
+class PortWrites final : public platform::PortDevice {
+  public:
+    PortWrites(platform::PortDevice& card, std::vector<uint16_t> ports)
+        : card_(card), ports_(std::move(ports)) {
+        platform::machine().ports.attach(*this);
+    }
+    ~PortWrites() override {
+        platform::machine().ports.detach(*this);
+        platform::machine().ports.attach(card_);
+    }
+    std::vector<uint16_t> ports() const override { return ports_; }
+    uint8_t in(uint16_t port) override { return card_.in(port); }
+    void out(uint16_t port, uint8_t value) override {
+        written.push_back({port, value});
+        card_.out(port, value);
+    }
+    Writes written;
+
+  private:
+    platform::PortDevice& card_;
+    std::vector<uint16_t> ports_;
+};
+
+// The 16 controller registers, index then value, in order 0 to 15.
+Writes ControllerLoad(uint16_t index, const std::array<uint8_t, 16>& regs) {
+    Writes w;
+    for (uint8_t i = 0; i < 16; ++i) {
+        w.push_back({index, i});
+        w.push_back({uint16_t(index + 1), regs[i]});
+    }
+    return w;
+}
+
+template <class... Parts> Writes Joined(const Parts&... parts) {
+    Writes w;
+    (w.insert(w.end(), parts.begin(), parts.end()), ...);
+    return w;
+}
+
+const std::array<uint8_t, 16> kHerculesGraphics = {0x37, 0x2D, 0x2F, 0x08, 0x57,
+                                                   0x0C, 0x57, 0x57, 0x02, 0x03};
+const std::array<uint8_t, 16> kHerculesText = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06,
+                                               0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
+const std::array<uint8_t, 16> kCgaGraphics = {0x38, 0x28, 0x2D, 0x0A, 0x7F, 0x06,
+                                              0x64, 0x70, 0x02, 0x01, 0x06, 0x07};
+const std::array<uint8_t, 16> kCgaText = {0x71, 0x50, 0x5A, 0x0A, 0x1F, 0x06,
+                                          0x19, 0x1C, 0x02, 0x07, 0x06, 0x07};
+
+// The probe of the cursor register, the opening and both page switches, port by port.
+TEST_F(RasterTest, HerculesPortWrites) {
+    Boot(Adapter::Hercules);
+    PortWrites spy(*platform::machine().get<platform::HerculesCard>(),
+                   {0x3B4, 0x3B5, 0x3B8, 0x3BF});
+    graphics::SelectDevice(graphics::kScreen);
+    graphics::OpenPlot();
+    EXPECT_EQ(spy.written, Joined(Writes{{0x3B4, 0x0F}, {0x3B5, 0x5A}, {0x3B5, 0x00}},
+                                  Writes{{0x3BF, 0x03}, {0x3BF, 0x03}, {0x3B8, 0xA2}},
+                                  ControllerLoad(0x3B4, kHerculesGraphics), Writes{{0x3B8, 0xAA}}));
+    spy.written.clear();
+    crt::ShowTextPage();
+    EXPECT_EQ(spy.written, Joined(Writes{{0x3B8, 0x20}}, ControllerLoad(0x3B4, kHerculesText),
+                                  Writes{{0x3B8, 0x28}}));
+    spy.written.clear();
+    crt::ShowGraphicsPage();
+    EXPECT_EQ(spy.written, Joined(Writes{{0x3BF, 0x03}, {0x3B8, 0xA2}},
+                                  ControllerLoad(0x3B4, kHerculesGraphics), Writes{{0x3B8, 0xAA}}));
+}
+
+TEST_F(RasterTest, CgaPortWrites) {
+    Boot(Adapter::Cga);
+    PortWrites spy(*platform::machine().get<platform::CgaCard>(),
+                   {0x3BF, 0x3D4, 0x3D5, 0x3D8, 0x3D9});
+    graphics::SelectDevice(graphics::kScreen);
+    graphics::OpenPlot();
+    const Writes toGraphics = Joined(Writes{{0x3D8, 0x25}}, ControllerLoad(0x3D4, kCgaGraphics),
+                                     Writes{{0x3D8, 0x16}, {0x3D9, 0x3F}, {0x3D8, 0x1E}});
+    EXPECT_EQ(spy.written, Joined(Writes{{0x3D4, 0x0F}, {0x3D5, 0x5A}, {0x3D5, 0x00}},
+                                  Writes{{0x3BF, 0x00}}, toGraphics));
+    spy.written.clear();
+    crt::ShowTextPage();
+    EXPECT_EQ(spy.written,
+              Joined(Writes{{0x3D8, 0x16}, {0x3D9, 0x00}}, ControllerLoad(0x3D4, kCgaText),
+                     Writes{{0x3D8, 0x25}, {0x3D8, 0x2D}}));
+    spy.written.clear();
+    crt::ShowGraphicsPage();
+    EXPECT_EQ(spy.written, toGraphics);
 }
 
 TEST_F(RasterTest, HerculesRequestedWithoutTheCard) {
