@@ -1,4 +1,7 @@
 #include "graphics/graphics.h"
+#include "platform/display.h"
+#include "platform/keyboard_bios.h"
+#include "platform/runtime.h"
 #include "platform/serial_link.h"
 #include "platform/uart8250.h"
 #include "plot_fixture.h"
@@ -46,6 +49,36 @@ TEST_F(ScreenSession, GrdevChoosesTheAdapterOnce) {
         graphics::OpenPlot();
         EXPECT_EQ(state.egaMode, c.ega);
         EXPECT_EQ(state.deviceXMax, c.xMax);
+    }
+}
+
+// The screen plot ends at a key: the text page comes back, and Ctrl-C as that key ends the
+// program after the switch.
+TEST_F(ScreenSession, EndPlotWaitsForAKeyThenShowsText) {
+    struct Case {
+        uint16_t key;
+        bool ends;
+    } cases[] = {{platform::kEnterKey, false}, {0x2E03, true}};
+    for (const Case& c : cases) {
+        platform::MachineConfig config;
+        config.adapter = platform::Adapter::Cga;
+        StartMachine(config);
+        graphics::SelectDevice(graphics::kScreen);
+        graphics::OpenPlot();
+        auto* displays = platform::machine().get<platform::DisplayRegistry>();
+        ASSERT_NE(displays->shownGraphics(), nullptr);
+        auto* keyboard = platform::machine().get<platform::KeyboardBios>();
+        keyboard->push(c.key);
+        keyboard->push(platform::kEnterKey);
+        if (c.ends)
+            EXPECT_THROW(graphics::EndPlot(), platform::ProgramExit);
+        else
+            graphics::EndPlot();
+        EXPECT_EQ(displays->shownGraphics(), nullptr) << c.key;
+        EXPECT_TRUE(crt::cga.textShown) << c.key;
+        uint16_t left = 0;
+        crt::WaitKey(left);
+        EXPECT_EQ(left, 0x0D) << "one key taken";
     }
 }
 
