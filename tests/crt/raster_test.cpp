@@ -197,13 +197,20 @@ TEST_F(RasterTest, CgaPagesKeepPictureAndText) {
 }
 
 TEST_F(RasterTest, EgaHardwareSwitchesThroughTheBios) {
-    Open(Adapter::Ega);
+    Boot(Adapter::Ega);
+    crt::SetCursor(5, 7);
+    graphics::SelectDevice(graphics::kScreen);
+    graphics::OpenPlot();
     EXPECT_EQ(crt::cga.textModeNumber, 3);
     EXPECT_NE(Shown(), nullptr);
     crt::PutPixel(639, 0);
     crt::ShowTextPage();
     EXPECT_EQ(Shown(), nullptr);
     EXPECT_EQ(platform::machine().mem.read8(FarPtr{0x40, 0x49}), 3);
+    uint16_t row = 0, col = 0;
+    crt::GetCursor(row, col);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(col, 7) << "the cursor of the text page comes back after the mode setting";
     crt::ShowGraphicsPage();
     EXPECT_EQ(platform::machine().mem.read8(FarPtr{0x40, 0x49}), 6);
     EXPECT_EQ(Screen(0x2000 + 80 * 99 + 79), 0x01);
@@ -265,6 +272,8 @@ TEST_F(RasterTest, MonochromeTextDisplayBesideTheColourOne) {
         EXPECT_EQ(crt::cga.dualDisplay, c.dualDisplay) << int(c.adapter);
         EXPECT_EQ(crt::cga.monoText, c.monoText) << int(c.adapter);
         EXPECT_EQ(crt::CountDisplays(), c.displays) << int(c.adapter);
+        EXPECT_EQ(mem.read8(platform::kEquipmentWord.linear()) & 0x30, 0x30)
+            << "the equipment byte is put back after mode 6";
         mem.write8(FarPtr{0xB000, 0}.linear(), 'X');
         graphics::EndPlot();
         EXPECT_EQ(Byte(0xB000, 0), c.monoText ? 'M' : 'X')
