@@ -4,6 +4,7 @@
 #include "crt/console.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
+#include "platform/dos.h"
 #include "platform/ega_card.h"
 #include "platform/machine.h"
 #include "platform/screen_png.h"
@@ -261,6 +262,30 @@ TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
         platform::shutdownMachine();
     }
     Start(platform::Adapter::Ega);
+}
+
+// With too little memory for both EGA buffers the one obtained goes back to DOS and the EGA is
+// used in its 640x200 mode, whose driver takes only its own two copies.
+TEST_F(EgaDriverTest, ShortMemoryReleasesTheEgaBlockAndFallsBackToTwoColours) {
+    constexpr uint32_t kCgaParagraphs = (1025 + 1) + (251 + 1); // image and text copy, headers
+    for (uint16_t room : {uint16_t(7101), uint16_t(6000)}) {
+        SCOPED_TRACE(room == 7101 ? "raster fits, text copy does not" : "raster does not fit");
+        Start(platform::Adapter::Ega);
+        // The clock moves at every busy-wait poll, so the wait after the mode 6 set ends.
+        platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 1000));
+        platform::DosArena& arena = platform::machine().get<platform::Dos>()->arena();
+        // A filler block (plus its header paragraph) leaves a largest block of room paragraphs.
+        ASSERT_EQ(arena.allocate(uint16_t(arena.largestFree() - room - 1)).error, 0);
+        ASSERT_EQ(arena.largestFree(), room);
+        graphics::SelectDevice(graphics::kScreen);
+        graphics::OpenPlot();
+        EXPECT_FALSE(graphics::state.egaMode);
+        EXPECT_TRUE(graphics::state.cgaMode);
+        EXPECT_TRUE(graphics::state.egaRaster.isNil());
+        EXPECT_TRUE(graphics::state.textSave.isNil());
+        EXPECT_EQ(graphics::state.deviceYMax, 199);
+        EXPECT_EQ(arena.largestFree(), room - kCgaParagraphs);
+    }
 }
 
 // Sits between the CPU and the card and writes down the graphics controller port writes and the
