@@ -241,6 +241,27 @@ TEST_F(EgaDriverTest, TextPageAndPictureSurviveThePageSwitches) {
                                                       "e\x07s\x07t\x07i\x07o\x07n\x07"));
 }
 
+// A new plot clears the whole shadow, both halves, and starts again with pen 1 in colour 15;
+// the page switches keep the shadow.
+TEST_F(EgaDriverTest, OpeningAPlotClearsTheShadowAndStartsWithPenOne) {
+    OpenScreenPlot();
+    graphics::SelectPen(5, 0);
+    EXPECT_EQ(graphics::state.screenColour, 11);
+    for (uint32_t at : {0u, 55999u, 56000u, 111999u})
+        Mem().write8(Shadow() + at, 0x77);
+    crt::ShowTextPage();
+    crt::ShowGraphicsPage();
+    EXPECT_EQ(ShadowByte(111999), 0x77);
+    crt::ShowTextPage();
+    graphics::OpenPlot();
+    EXPECT_EQ(ShadowBytes(), std::string(kShadowBytes, '\0'));
+    EXPECT_TRUE(graphics::state.graphicsShown);
+    EXPECT_TRUE(card->graphicsShown());
+    EXPECT_EQ(graphics::state.currentPen, 1);
+    EXPECT_EQ(graphics::state.screenColour, 15);
+    EXPECT_EQ(graphics::state.penCount, 15);
+}
+
 TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
     for (auto adapter : {platform::Adapter::Ega, platform::Adapter::EgaMono}) {
         SCOPED_TRACE(adapter == platform::Adapter::Ega ? "ega" : "ega+mono");
