@@ -52,6 +52,39 @@ void BiosImage(uint16_t zeros, const uint8_t* band, uint16_t n, int repeat) {
             PrinterWrite(band[y]);
 }
 
+constexpr uint8_t kEtx = 0x03;
+constexpr int16_t kSevenDotMargin = 150;
+
+void DosRepeat(uint8_t b, int count) {
+    for (int i = 0; i < count; ++i)
+        DosPrinterOut(b);
+}
+
+// Pixels x0 .. x0 + 6 of row y, x0 in bit 0; pixels right of the screen are background.
+template <class Pixel> uint8_t SevenDotColumn(int16_t x0, int16_t y, int16_t width, Pixel pixel) {
+    uint8_t column = 0;
+    for (int16_t k = 0; k < 7; ++k) {
+        const int16_t x = int16_t(x0 + k);
+        if (x < width && pixel(x, y)) column = uint8_t(column | (1 << k));
+    }
+    return column;
+}
+
+// Each column `repeat` times, a column of 03h doubled each time, line by line of seven pixels
+// from the screen's left edge; 150 blank columns start every line.
+template <class Pixel> void SevenDotBands(int16_t rows, int16_t width, int repeat, Pixel pixel) {
+    DosRepeat(0, kSevenDotMargin);
+    for (int16_t x0 = 0; x0 < width; x0 = int16_t(x0 + 7)) {
+        for (int16_t y = 0; y < rows; ++y) {
+            const uint8_t column = SevenDotColumn(x0, y, width, pixel);
+            DosRepeat(column, column == kEtx ? 2 * repeat : repeat);
+        }
+        DosBytes({kEtx, 0x0E});
+        DosRepeat(0, kSevenDotMargin);
+    }
+    DosBytes({kEtx, 0x02, 0x0C});
+}
+
 } // namespace
 
 uint8_t HerculesScreenByte(int16_t x0, int16_t y) {
@@ -113,6 +146,20 @@ void PrintCgaEpson(int16_t doubleDensity) {
     }
     DosBytes({0x1B, 0x32, 0x0C});
     ShowTextPage();
+}
+
+void SevenDotHercules() {
+    DosRepeat(0x0A, 6);
+    DosPrinterOut(kEtx);
+    SevenDotBands(kHerculesRows, kHerculesWidth, 1, HerculesPixel);
+}
+
+void SevenDotCga() {
+    DosRepeat(0x0A, 9);
+    DosPrinterOut(kEtx);
+    CgaShowGraphics();
+    SevenDotBands(kCgaRows, kCgaWidth, 2, CgaPixel);
+    CgaShowText();
 }
 
 } // namespace crt

@@ -23,4 +23,9 @@ void PrintHerculesEpson();
 // The same for the CGA screen; the low byte of doubleDensity chooses ESC L (not 0) or ESC K.
 void PrintCgaEpson(int16_t doubleDensity);
 
+// The screens for printers that take 7-dot graphics columns after ETX: seven pixels of a row in
+// bits 0 to 6 of a column, a column of 03h sent twice, ETX SO at the end of each line.
+void SevenDotHercules();
+void SevenDotCga();
+
 } // namespace crt

@@ -135,5 +135,7 @@ void PrintScreen();
 // The rotated Epson printout of the current screen device; the low byte of doubleDensity chooses
 // ESC L or ESC K on the CGA screen.
 void PrintScreenEpson(int16_t doubleDensity);
+// The Hercules or CGA screen for printers that take 7-dot graphics columns after ETX.
+void DumpSevenDot();
 
 } // namespace graphics

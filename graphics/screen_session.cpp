@@ -173,4 +173,12 @@ void PrintScreenEpson(int16_t doubleDensity) {
         crt::PrintHerculesEpson();
 }
 
+void DumpSevenDot() {
+    DetectAdapter(); // skipped when an adapter is already selected
+    if (state.cgaMode)
+        crt::SevenDotCga();
+    else
+        crt::SevenDotHercules();
+}
+
 } // namespace graphics

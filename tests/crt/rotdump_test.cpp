@@ -117,4 +117,45 @@ TEST_F(RotatedDumpTest, CgaPatternBothDensities) {
     }
 }
 
+// Seven-dot columns: the first pixel of seven in bit 0, 03h doubled, ETX SO after each line of
+// columns; the last line of columns reaches past the right edge.
+TEST_F(RotatedDumpTest, SevenDotHercules) {
+    Boot(platform::Adapter::Hercules);
+    SetHercules(0, 0);
+    SetHercules(6, 347);
+    SetHercules(7, 10); // with (8, 10): column 03h
+    SetHercules(8, 10);
+    SetHercules(719, 100);
+    graphics::state.herculesMode = true;
+    graphics::DumpSevenDot();
+    const std::string p = Printed();
+    const std::string margin(150, '\0');
+    EXPECT_EQ(p.substr(0, 7 + 150), "\n\n\n\n\n\n\x03" + margin);
+    EXPECT_EQ(p.substr(157, 1), "\x01");
+    EXPECT_EQ(p.substr(157 + 347, 1 + 2 + 150), "\x40\x03\x0e" + margin);
+    const std::size_t band1 = 157 + 348 + 2 + 150;
+    EXPECT_EQ(p.substr(band1 + 10, 3), std::string("\x03\x03\x00", 3));
+    EXPECT_EQ(p.size(), 157 + 103 * (348 + 2 + 150) + 1 + 3u);
+    EXPECT_EQ(p.substr(p.size() - 3), "\x03\x02\x0c");
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/crt/golden/hercules_seven_dot.prn", p));
+}
+
+TEST_F(RotatedDumpTest, SevenDotCgaSendsEveryColumnTwice) {
+    Boot(platform::Adapter::Cga);
+    crt::cga.textShown = false; // the graphics page is in screen memory
+    SetCga(14, 0);              // with (15, 0): column 03h, four times
+    SetCga(15, 0);
+    SetCga(639, 5);
+    graphics::state.cgaMode = true;
+    graphics::DumpSevenDot();
+    const std::string p = Printed();
+    const std::string margin(150, '\0');
+    EXPECT_EQ(p.substr(0, 10 + 150), std::string(9, '\n') + "\x03" + margin);
+    const std::size_t line = 400 + 2 + 150;
+    EXPECT_EQ(p.substr(160 + 2 * line, 5), std::string("\x03\x03\x03\x03\x00", 5));
+    EXPECT_EQ(p.size(), 160 + 92 * line + 2 + 3u);
+    EXPECT_EQ(p.substr(p.size() - 3), "\x03\x02\x0c");
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/crt/golden/cga_seven_dot.prn", p));
+}
+
 } // namespace
