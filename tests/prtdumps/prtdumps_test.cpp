@@ -1,5 +1,7 @@
 #include "prtdumps/prtdumps.h"
 
+#include "crt/raster.h"
+
 #include "graphics/plot_fixture.h"
 #include "platform/printer.h"
 #include "support/golden.h"
@@ -71,6 +73,21 @@ TEST_F(MarginDumpTest, CgaAndHerculesScreens) {
     SetScreen(0x2000 + 10, 0xF0);           // row 1, pixels 80..83
     prtdumps::DumpHerculesScreen();
     EXPECT_TRUE(testsupport::MatchesGolden("tests/prtdumps/golden/dump_hercules.prn", Printed()));
+}
+
+// With the text page on screen the chart is in the driver's saved copy: the dump shows the
+// graphics page while it prints and gives the text page back.
+TEST_F(MarginDumpTest, CgaDumpWhileTheTextPageIsShown) {
+    Boot({}, platform::Adapter::Cga);
+    graphics::state.cgaMode = true;
+    crt::AllocScreenBuffers();
+    ASSERT_TRUE(crt::cga.textShown);
+    auto& mem = platform::machine().mem;
+    mem.write8(crt::cga.cgaImageSave.linear(), 0x80); // top row, pixel 0
+    prtdumps::DumpCgaScreen();
+    const std::string p = Printed();
+    EXPECT_EQ(p.substr(0, 8), std::string("\x1b\x41\x08\x1b\x4c\x01\x00\x80", 8));
+    EXPECT_TRUE(crt::cga.textShown);
 }
 
 TEST_F(MarginDumpTest, MarginsAndLineSpacingFromTheEnvironment) {
