@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "support/units.h"
 
 #include "ACEUNIT/ACEUNIT.h"
 #include "app/parameters.h"
@@ -26,13 +27,7 @@ class BannerTest : public ::testing::TestWithParam<platform::Adapter> {
         platform::MachineConfig c;
         c.adapter = GetParam();
         platform::bootMachine(c);
-        crt::Reset();
-        crt::ResetRaster();
-        IOUNIT::Reset();
-        hpplot::Reset();
-        ACEUNIT::Reset();
-        timer::Reset();
-        graphics::Reset();
+        testsupport::ResetUnits();
         app::ResetParameters();
         platform::resetTextInput();
         script = std::make_unique<platform::ScriptedConsole>(platform::machine());

@@ -1,4 +1,5 @@
 #include "crt/rotdump.h"
+#include "support/units.h"
 
 #include "crt/console.h"
 #include "crt/raster.h"
@@ -26,10 +27,7 @@ class RotatedDumpTest : public ::testing::Test {
         c.outputDir = ::testing::TempDir();
         platform::bootMachine(c);
         // Every unit starts from its state at program start, as in a new run.
-        crt::Reset();
-        crt::ResetRaster();
-        graphics::Reset();
-        IOUNIT::Reset();
+        testsupport::ResetUnits();
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 10'000));
         // A Hercules card maps its second page at B800h once the configuration switch allows it.
         if (a == platform::Adapter::Hercules) platform::machine().out(0x3BF, 0x03);

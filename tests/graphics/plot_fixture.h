@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 #include "hpplot/hpplot.h"
 #include "platform/machine.h"
+#include "support/units.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 
@@ -35,13 +36,7 @@ class PlotTest : public testing::Test {
         platform::bootMachine(config);
         // The clock moves a little at every busy-wait poll, so tick-count waits end.
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 1000));
-        IOUNIT::Reset();
-        timer::Reset();
-        ACEUNIT::Reset();
-        crt::Reset();
-        crt::ResetRaster();
-        hpplot::Reset();
-        graphics::Reset();
+        testsupport::ResetUnits();
     }
     void TearDown() override {
         platform::shutdownMachine();

@@ -11,6 +11,7 @@
 #include "platform/uart8250.h"
 #include "support/golden.h"
 #include "support/hp2xx.h"
+#include "support/units.h"
 
 #include <deque>
 #include <fcntl.h>
@@ -143,13 +144,7 @@ class SerialPlot : public plottest::PlotTest {
         config.environment = std::move(environment);
         platform::bootMachine(config);
         platform::machine().setClock(std::make_unique<platform::ManualClock>(kStart, stepMicros));
-        IOUNIT::Reset();
-        timer::Reset();
-        ACEUNIT::Reset();
-        crt::Reset();
-        crt::ResetRaster();
-        hpplot::Reset();
-        graphics::Reset();
+        testsupport::ResetUnits();
     }
     // Puts a recording link in front of what COM n is given.
     RecordingLink& Record(int com, std::unique_ptr<platform::SerialLink> link) {

@@ -10,6 +10,7 @@
 #include "platform/screen_png.h"
 #include "prtdumps/ega.h"
 #include "support/golden.h"
+#include "support/units.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 
@@ -37,13 +38,7 @@ class EgaDriverTest : public testing::Test {
         c.environment = {"GRDEV=E16"};
         platform::bootMachine(c);
         platform::machine().setClock(std::make_unique<platform::ManualClock>());
-        IOUNIT::Reset();
-        timer::Reset();
-        MEMMGR::Reset();
-        crt::Reset();
-        crt::ResetRaster();
-        graphics::Reset();
-        prtdumps::ResetEga();
+        testsupport::ResetUnits();
         graphics::GraphicsInit(1);
         card = platform::egaCard(platform::machine());
         ASSERT_NE(card, nullptr);
