@@ -41,6 +41,15 @@ class DialogTest : public plottest::PlotTest {
         for (const auto& l : lines)
             script->pushLine(l);
     }
+    // A new case of a table: the answers left over are dropped, the screen cleared, and the
+    // case's answers queued.
+    void StartCase(const Lines& answers) {
+        while (script->readLine()) {
+        }
+        platform::resetTextInput();
+        crt::ClearScreen();
+        Push(answers);
+    }
     // The error stop of the phase, or a failure when it ran through.
     template <class F> platform::ProgramExit StopOf(F phase) {
         try {
@@ -181,11 +190,7 @@ TEST_F(DialogTest, MalformedAnswersStopTheProgramAndKeepTheDialog) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        while (script->readLine()) {
-        }
-        platform::resetTextInput();
-        crt::ClearScreen();
-        Push(c.answers);
+        StartCase(c.answers);
         auto e = StopOf([] { app::EnterParameters(); });
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), c.message);
@@ -217,11 +222,7 @@ TEST_F(DialogTest, ArithmeticFaultsOfTheLayoutStopTheProgram) {
     app::SelectBuild(app::kScreenBuild);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        while (script->readLine()) {
-        }
-        platform::resetTextInput();
-        crt::ClearScreen();
-        Push(c.answers);
+        StartCase(c.answers);
         auto e = StopOf([] {
             app::EnterParameters();
             graphics::SelectDevice(graphics::kPlotFile);
@@ -278,11 +279,7 @@ TEST_F(BoundaryTest, QuestionsAndLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        while (script->readLine()) {
-        }
-        platform::resetTextInput();
-        crt::ClearScreen();
-        Push(c.answers);
+        StartCase(c.answers);
         Push({"left over"});
         app::AddFilterBoundaries();
         for (unsigned i = 0; i < c.rows.size(); ++i)
