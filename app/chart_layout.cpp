@@ -15,10 +15,6 @@ namespace {
 
 using Ext = long double;
 
-bool PlotterBuild() {
-    return CurrentBuild().build == Build::Plotter;
-}
-
 // The oscillator legend: "L.O. = " and the frequency with 2 decimals in at least 6 columns. A
 // frequency too large for the 20-character buffer is written in the exponent form instead, with
 // as many digits as fit.

@@ -30,6 +30,9 @@ constexpr uint32_t kCyclesPerInnerPass = 34;
 const BuildSettings& CurrentBuild() {
     return *current;
 }
+bool PlotterBuild() {
+    return CurrentBuild().build == Build::Plotter;
+}
 void SelectBuild(const BuildSettings& build) {
     current = &build;
 }
@@ -63,7 +66,7 @@ void RunProgram() {
     LayOutChart();
     DrawSpurLines();
     AddFilterBoundaries();
-    if (CurrentBuild().build == Build::Plotter)
+    if (PlotterBuild())
         graphics::EndPlot();
     else
         OfferPrintout();

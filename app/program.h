@@ -19,6 +19,8 @@ extern const BuildSettings kScreenBuild;
 
 // The settings of the program being run; set once by main (tests may choose one).
 const BuildSettings& CurrentBuild();
+// True in spurpen, the plotter build.
+bool PlotterBuild();
 void SelectBuild(const BuildSettings& build);
 int Main(const BuildSettings& build, int argc, char** argv, char** envp);
 

@@ -24,10 +24,6 @@ struct LabelOffsets {
 constexpr LabelOffsets kPlotterOffsets{-0.8, 2.5, -0.2, -3.6, -6, -0.8};
 constexpr LabelOffsets kScreenOffsets{0, 3.3, 0.6, -2.8, -5.6, 0};
 
-bool PlotterBuild() {
-    return CurrentBuild().build == Build::Plotter;
-}
-
 void WidenBound(float& v, double factor, const char* what) {
     v = platform::realStore(Ext(v) * Ext(factor), what);
 }
