@@ -1,9 +1,9 @@
 #include "platform/plotter7475.h"
 
+#include "platform/core/output_file.h"
 #include "platform/plotter7475_render.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace platform {
 
@@ -40,7 +40,7 @@ Plotter7475::~Plotter7475() {
 }
 
 std::string Plotter7475::plotPath(int n) const {
-    std::string base = folder_.empty() ? baseName_ : folder_ + "/" + baseName_;
+    std::string base = outputPath(folder_, baseName_);
     return n > 1 ? base + "-" + std::to_string(n) : base;
 }
 
@@ -49,8 +49,8 @@ void Plotter7475::finishPlot() {
     ++plots_;
     std::string base = plotPath(plots_);
     {
-        std::ofstream f(base + ".hgl", std::ios::binary);
-        f << hpgl_.fileText();
+        OutputFile f(base + ".hgl");
+        f.write(hpgl_.fileText());
     }
     WriteSheetSvg(hpgl_.sheet(), base + ".svg");
     WriteSheetPng(hpgl_.sheet(), base + ".png");

@@ -1,5 +1,7 @@
 #include "platform/plotter7475_render.h"
 
+#include "platform/host/cairo_output.h"
+
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <cmath>
@@ -101,34 +103,37 @@ void render(cairo_t* cr, const PlotSheet& sheet, double scale) {
 } // namespace
 
 bool WriteSheetSvg(const PlotSheet& sheet, const std::string& path) {
+    OutputFile file(path);
     double pointsPerUnit = 72.0 / 1016.0; // 1016 plotter units per inch
-    cairo_surface_t* surf = cairo_svg_surface_create(path.c_str(), kSheetWidth * pointsPerUnit,
-                                                     kSheetHeight * pointsPerUnit);
-    bool ok = cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
+    cairo_surface_t* surf = cairo_svg_surface_create_for_stream(
+        writeToOutputFile, &file, kSheetWidth * pointsPerUnit, kSheetHeight * pointsPerUnit);
+    if (checkCairo(file, cairo_surface_status(surf))) {
         cairo_t* cr = cairo_create(surf);
         render(cr, sheet, pointsPerUnit);
+        checkCairo(file, cairo_status(cr));
         cairo_destroy(cr);
         cairo_surface_finish(surf);
-        ok = cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS;
+        checkCairo(file, cairo_surface_status(surf));
     }
     cairo_surface_destroy(surf);
-    return ok;
+    return file.close();
 }
 
 bool WriteSheetPng(const PlotSheet& sheet, const std::string& path, double dotsPerInch) {
+    OutputFile file(path);
     double scale = dotsPerInch / 1016.0;
     int w = int(std::lround(kSheetWidth * scale)), h = int(std::lround(kSheetHeight * scale));
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    bool ok = cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
+    if (checkCairo(file, cairo_surface_status(surf))) {
         cairo_t* cr = cairo_create(surf);
         render(cr, sheet, scale);
+        bool drawn = checkCairo(file, cairo_status(cr));
         cairo_destroy(cr);
-        ok = cairo_surface_write_to_png(surf, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        if (drawn)
+            checkCairo(file, cairo_surface_write_to_png_stream(surf, writeToOutputFile, &file));
     }
     cairo_surface_destroy(surf);
-    return ok;
+    return file.close();
 }
 
 } // namespace platform

@@ -17,11 +17,8 @@ uint8_t Printer::status() const {
 uint8_t Printer::write(uint8_t b) {
     if (condition_ != Condition::Ready) return uint8_t(status() | kPrinterTimeOut);
     bytes_.push_back(b);
-    if (!file_.is_open()) file_.open(path_, std::ios::binary | std::ios::trunc);
-    if (file_) {
-        file_.put(char(b));
-        file_.flush();
-    }
+    if (!file_) file_ = std::make_unique<OutputFile>(path_);
+    file_->write(&b, 1);
     return status();
 }
 

@@ -1,8 +1,10 @@
 // The printer on LPT1 of the virtual PC: every byte it takes is kept and written to a host file
 // (printer.prn in the output folder unless the configuration names another file).
 #pragma once
+#include "platform/core/output_file.h"
+
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,9 @@ class Printer {
 
   private:
     std::string path_;
-    std::ofstream file_; // created at the first byte, so a run that prints nothing leaves no file
+    // Created at the first byte, so a run that prints nothing leaves no file; closed when the
+    // printer goes with its machine.
+    std::unique_ptr<OutputFile> file_;
     std::vector<uint8_t> bytes_;
     Condition condition_ = Condition::Ready;
 };

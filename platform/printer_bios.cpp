@@ -1,6 +1,6 @@
 #include "platform/printer_bios.h"
 
-#include <filesystem>
+#include "platform/core/output_file.h"
 
 namespace platform {
 
@@ -32,9 +32,8 @@ void PrinterBios::call(Registers& r) {
 void installPrinterBios(Machine& m) {
     const MachineConfig& c = m.config();
     auto named = c.extra.find("printer");
-    std::filesystem::path file = named != c.extra.end() ? named->second : "printer.prn";
-    if (file.is_relative()) file = std::filesystem::path(c.outputDir) / file;
-    Printer& printer = m.make<Printer>(file.string());
+    Printer& printer = m.make<Printer>(
+        outputPath(c.outputDir, named != c.extra.end() ? named->second : "printer.prn"));
     PrinterBios& bios = m.make<PrinterBios>(printer);
     m.installService(0x17, [&bios](Registers& r) { bios.call(r); });
 }

@@ -18,6 +18,10 @@ std::string screenPicturePng(const ScreenPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return png;
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return png; // no memory for the picture
+    }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -27,7 +31,8 @@ std::string screenPicturePng(const ScreenPicture& picture) {
             row[x] = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
     }
     cairo_surface_mark_dirty(surface);
-    cairo_surface_write_to_png_stream(surface, AppendBytes, &png);
+    if (cairo_surface_write_to_png_stream(surface, AppendBytes, &png) != CAIRO_STATUS_SUCCESS)
+        png.clear();
     cairo_surface_destroy(surface);
     return png;
 }

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+// Empty when the picture could not be encoded (no memory for it, or an empty picture).
 std::string screenPicturePng(const ScreenPicture& picture);
 
 } // namespace platform

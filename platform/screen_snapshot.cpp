@@ -1,9 +1,8 @@
 #include "platform/screen_snapshot.h"
 
+#include "platform/core/output_file.h"
 #include "platform/keyboard_bios.h"
 #include "platform/screen_png.h"
-
-#include <fstream>
 
 namespace platform {
 
@@ -13,14 +12,16 @@ void ScreenSnapshots::keyWanted() {
     const auto* displays = m_.get<DisplayRegistry>();
     GraphicsAdapter* shown = displays ? displays->shownGraphics() : nullptr;
     if (!shown) return;
-    const std::string name = "screen-" + std::to_string(saved_ + 1) + ".png";
+    const std::string path =
+        outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
     const std::string png = screenPicturePng(shown->picture());
-    std::ofstream out(m_.config().outputDir + "/" + name, std::ios::binary);
-    out.write(png.data(), std::streamsize(png.size()));
-    if (!out) return;
+    OutputFile out(path);
+    if (png.empty()) out.fail("the picture could not be encoded");
+    out.write(png);
+    if (!out.close()) return;
     ++saved_;
     if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) {
-        kb->host()->note("[graphics screen saved as " + name + " \u2014 press a key]");
+        kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");
         noted_ = true;
     }
 }

@@ -206,9 +206,12 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     Int(0x16, 0x0000); // the BIOS key wait
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screen-2.png"));
     ASSERT_EQ(host.notes.size(), 4u);
-    EXPECT_EQ(host.notes[0], "[graphics screen saved as screen-1.png \u2014 press a key]");
+    auto noteFor = [this](const char* name) {
+        return "[graphics screen saved as " + (dir_ / name).string() + " \u2014 press a key]";
+    };
+    EXPECT_EQ(host.notes[0], noteFor("screen-1.png")) << "the file named with its folder";
     EXPECT_EQ(host.notes[1], "") << "taken away when the key came";
-    EXPECT_EQ(host.notes[2], "[graphics screen saved as screen-2.png \u2014 press a key]");
+    EXPECT_EQ(host.notes[2], noteFor("screen-2.png"));
 }
 
 // At a terminal the note stands on the last line while the key is awaited; the text page is drawn
@@ -241,7 +244,8 @@ TEST_F(DisplayTest, TerminalNoteWhileTheGraphicsScreenWaits) {
         Int(0x21, 0x0600, 0x00FF); // no key yet: the wait begins
         std::string shown = drain();
         EXPECT_NE(shown.find("\x1b[25;1H"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("[graphics screen saved as screen-1.png \u2014 press a key]"),
+        EXPECT_NE(shown.find("[graphics screen saved as " + (dir_ / "screen-1.png").string() +
+                             " \u2014 press a key]"),
                   std::string::npos)
             << shown;
         M().get<platform::KeyboardBios>()->push(platform::kEnterKey);

@@ -1,0 +1,182 @@
+#include "platform/core/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+struct RunOutputs {
+    std::vector<OutputRecord> records;
+    bool stopped = false;
+};
+
+RunOutputs& run() {
+    static RunOutputs r;
+    return r;
+}
+
+void record(const std::string& path, OutputState state, const std::string& reason = {}) {
+    run().records.push_back({path, state, reason});
+}
+
+// "plots/screen-12.png" -> prefix "plots/screen-", number 12, suffix ".png".
+bool splitNumber(const std::string& path, std::string& prefix, long& number, std::string& suffix) {
+    std::size_t slash = path.find_last_of('/');
+    std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t end = path.find_last_of("0123456789");
+    if (end == std::string::npos || end < start) return false;
+    std::size_t first = end;
+    while (first > start && path[first - 1] >= '0' && path[first - 1] <= '9')
+        --first;
+    if (end - first > 8) return false;
+    prefix = path.substr(0, first);
+    number = std::stol(path.substr(first, end - first + 1));
+    suffix = path.substr(end + 1);
+    return true;
+}
+
+// The paths joined with ", ", runs of three or more consecutive numbers as "first ... last".
+std::string listPaths(const std::vector<std::string>& paths) {
+    std::string out;
+    auto add = [&out](const std::string& text) { out += (out.empty() ? "" : ", ") + text; };
+    for (std::size_t i = 0; i < paths.size();) {
+        std::string prefix, suffix;
+        long number = 0;
+        std::size_t j = i + 1;
+        if (splitNumber(paths[i], prefix, number, suffix)) {
+            for (; j < paths.size(); ++j) {
+                std::string p, s;
+                long n = 0;
+                if (!splitNumber(paths[j], p, n, s) || p != prefix || s != suffix ||
+                    n != number + long(j - i))
+                    break;
+            }
+        }
+        if (j - i >= 3) {
+            add(paths[i] + " ... " + paths[j - 1]);
+        } else {
+            for (std::size_t k = i; k < j; ++k)
+                add(paths[k]);
+        }
+        i = j;
+    }
+    return out;
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) failWithErrno();
+}
+
+OutputFile::~OutputFile() {
+    close();
+}
+
+void OutputFile::fail(std::string reason) {
+    if (!ok() || closed_) return;
+    reason_ = reason.empty() ? "unknown failure" : std::move(reason);
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    record(path_, OutputState::Failed, reason_);
+}
+
+void OutputFile::failWithErrno() {
+    fail(std::strerror(errno));
+}
+
+bool OutputFile::write(const void* data, std::size_t n) {
+    if (!ok() || closed_) return false;
+    buffer_.append(static_cast<const char*>(data), n);
+    if (buffer_.size() >= kBufferSize) return flush();
+    return true;
+}
+
+bool OutputFile::flush() {
+    if (!ok() || closed_) return false;
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+            failWithErrno();
+            return false;
+        }
+        if (w == 0) {
+            fail("the system took no data");
+            return false;
+        }
+        done += std::size_t(w);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool OutputFile::close() {
+    if (closed_) return ok();
+    if (ok() && flush()) {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR) failWithErrno();
+    }
+    closed_ = true;
+    if (ok()) record(path_, run().stopped ? OutputState::Incomplete : OutputState::Ok);
+    return ok();
+}
+
+std::string outputPath(const std::string& folder, const std::string& name) {
+    if (name.empty() || name[0] == '/' || folder.empty() || folder == ".") return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+const std::vector<OutputRecord>& outputRecords() {
+    return run().records;
+}
+
+void clearOutputRecords() {
+    run() = RunOutputs{};
+}
+
+void markRunStopped() {
+    run().stopped = true;
+}
+
+bool runStopped() {
+    return run().stopped;
+}
+
+bool outputLost() {
+    for (const OutputRecord& r : run().records)
+        if (r.state == OutputState::Failed) return true;
+    return false;
+}
+
+std::string outputSummary(const std::string& program, const std::vector<OutputRecord>& records) {
+    std::vector<std::string> written, incomplete;
+    std::string lost;
+    for (const OutputRecord& r : records) {
+        if (r.state == OutputState::Ok) written.push_back(r.path);
+        if (r.state == OutputState::Incomplete) incomplete.push_back(r.path);
+        if (r.state == OutputState::Failed)
+            lost += program + ": could not write " + r.path + ": " + r.reason + "\n";
+    }
+    std::string out;
+    if (!written.empty()) out += program + ": wrote " + listPaths(written) + "\n";
+    if (!incomplete.empty())
+        out += program + ": incomplete (the run was stopped): " + listPaths(incomplete) + "\n";
+    if (out.empty()) out = program + ": wrote no files\n";
+    return out + lost;
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+// Files the virtual devices write on the host (plot files, screen pictures, the printer's bytes).
+// Each is written through an OutputFile, which buffers, checks the open, every write and the
+// close, and records the file under the path the user gave with how it ended: written whole,
+// incomplete (the run was stopped while it was open), or failed with the system's reason. The
+// end of the run reads that record to tell the user what was written and what was lost.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class OutputState { Ok, Incomplete, Failed };
+
+struct OutputRecord {
+    std::string path; // as the user gave it: "plots/screen-1.png"
+    OutputState state = OutputState::Ok;
+    std::string reason; // why it failed ("No space left on device")
+};
+
+class OutputFile {
+  public:
+    // Creates (or empties) the file at path; a failure is recorded and later writes are dropped.
+    explicit OutputFile(std::string path);
+    // Closes the file if it is still open.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // False once anything has failed; the data is then lost.
+    bool write(const void* data, std::size_t n);
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // Hands what is buffered to the system.
+    bool flush();
+    // Writes the rest and closes; true when the whole file reached the system. Only the first
+    // call counts.
+    bool close();
+    // A failure the writer found itself (a picture library's status, say): the file is lost.
+    void fail(std::string reason);
+
+    bool ok() const { return reason_.empty(); }
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+    // Empty while ok().
+    const std::string& reason() const { return reason_; }
+
+  private:
+    void failWithErrno();
+
+    std::string path_;
+    std::string reason_;
+    std::string buffer_;
+    int fd_ = -1;
+    bool closed_ = false;
+};
+
+// The file called name in folder, as the user would write it: "." adds nothing, an absolute name
+// stays as it is, and a folder's trailing slash is not doubled.
+std::string outputPath(const std::string& folder, const std::string& name);
+
+// Every output file of the run, in the order they were closed (failed ones when they failed).
+const std::vector<OutputRecord>& outputRecords();
+void clearOutputRecords();
+// From now on files that are closed (or still open at the end) are incomplete: the run was
+// stopped before they were finished. Cleared with the records.
+void markRunStopped();
+bool runStopped();
+
+// The end-of-run lines for program, one per line ("spurpen: wrote a.hgl, a.svg"): what was
+// written, what is incomplete and each file lost with its reason ("wrote no files" when there
+// was none). Three or more numbered names in a row are shown as "first ... last".
+std::string outputSummary(const std::string& program,
+                          const std::vector<OutputRecord>& records = outputRecords());
+// True when some file failed.
+bool outputLost();
+
+} // namespace platform

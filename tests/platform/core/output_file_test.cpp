@@ -1,0 +1,160 @@
+// Output files: what reaches the disk, what is recorded for the end of the run, and how each way
+// of losing a file is told.
+#include "platform/core/output_file.h"
+#include "platform/plotter7475_render.h"
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearOutputRecords();
+        char tmpl[] = "/tmp/output_file_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        clearOutputRecords();
+        fs::remove_all(dir);
+    }
+    std::string In(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+TEST_F(OutputFileTest, AWholeFileIsWrittenAndRecorded) {
+    // More than one buffer's worth, so that the data goes out in several writes.
+    std::string big(200 * 1024, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 7)
+        big[i] = char('a' + i % 26);
+    {
+        OutputFile f(In("plot.hgl"));
+        EXPECT_TRUE(f.write("IN;"));
+        EXPECT_TRUE(f.write(big));
+        EXPECT_TRUE(f.close());
+        EXPECT_TRUE(f.close()) << "a second close changes nothing";
+    }
+    EXPECT_EQ(testsupport::ReadFile(In("plot.hgl")), "IN;" + big);
+    ASSERT_EQ(outputRecords().size(), 1u);
+    EXPECT_EQ(outputRecords()[0].path, In("plot.hgl"));
+    EXPECT_EQ(outputRecords()[0].state, OutputState::Ok);
+    EXPECT_FALSE(outputLost());
+}
+
+// Each way a file is lost names the system's reason; the program can tell that output was lost.
+TEST_F(OutputFileTest, FailuresCarryTheSystemsReason) {
+    std::ofstream(In("plain")) << "a regular file";
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {"/dev/full", "No space left on device"},
+        {In("folder"), "Is a directory"},
+        {In("missing/plot.hgl"), "No such file or directory"},
+        {In("plain/plot.hgl"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        clearOutputRecords();
+        {
+            OutputFile f(c.path);
+            f.write("PU;PD,100,100;");
+            EXPECT_FALSE(f.close()) << c.path;
+            EXPECT_EQ(f.reason(), c.reason) << c.path;
+        }
+        ASSERT_EQ(outputRecords().size(), 1u) << c.path << ": recorded once";
+        EXPECT_EQ(outputRecords()[0].state, OutputState::Failed);
+        EXPECT_TRUE(outputLost());
+        EXPECT_EQ(outputSummary("spurpen"), "spurpen: wrote no files\nspurpen: could not write " +
+                                                c.path + ": " + c.reason + "\n");
+    }
+}
+
+TEST_F(OutputFileTest, TheFirstReasonStands) {
+    OutputFile f("/dev/full");
+    f.write(std::string(100 * 1024, 'x'));
+    f.fail("cairo: out of memory");
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(f.reason(), "No space left on device");
+}
+
+TEST_F(OutputFileTest, FilesClosedAfterTheStopAreIncomplete) {
+    OutputFile before(In("screen-1.png"));
+    before.write("png");
+    before.close();
+    OutputFile open(In("spurplot.hgl"));
+    open.write("IN;PU;");
+    markRunStopped();
+    open.close();
+    EXPECT_EQ(testsupport::ReadFile(In("spurplot.hgl")), "IN;PU;") << "kept as it stood";
+    ASSERT_EQ(outputRecords().size(), 2u);
+    EXPECT_EQ(outputRecords()[0].state, OutputState::Ok);
+    EXPECT_EQ(outputRecords()[1].state, OutputState::Incomplete);
+    EXPECT_FALSE(outputLost());
+}
+
+// A picture cairo cannot make (here a surface far too large) is a failed file, not a short one.
+TEST_F(OutputFileTest, APictureCairoCannotMakeFails) {
+    PlotSheet sheet;
+    EXPECT_FALSE(WriteSheetPng(sheet, In("huge.png"), 1e6));
+    ASSERT_EQ(outputRecords().size(), 1u);
+    EXPECT_EQ(outputRecords()[0].state, OutputState::Failed);
+    EXPECT_EQ(outputRecords()[0].reason.rfind("cairo: ", 0), 0u) << outputRecords()[0].reason;
+    EXPECT_TRUE(WriteSheetSvg(sheet, In("sheet.svg")));
+    EXPECT_NE(testsupport::ReadFile(In("sheet.svg")).find("<svg"), std::string::npos);
+}
+
+TEST(OutputPath, AsTheUserWouldWriteIt) {
+    struct Case {
+        const char *folder, *name, *path;
+    } cases[] = {
+        {".", "screen-1.png", "screen-1.png"},
+        {"plots", "screen-1.png", "plots/screen-1.png"},
+        {"plots/", "a.prn", "plots/a.prn"},
+        {"/tmp/x", "a.prn", "/tmp/x/a.prn"},
+        {"plots", "/dev/full", "/dev/full"},
+        {"", "a.prn", "a.prn"},
+        {"../out", "sub/a.prn", "../out/sub/a.prn"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputPath(c.folder, c.name), c.path) << c.folder << " + " << c.name;
+}
+
+// The summary lists every file by the path given, numbered series shortened, and tells apart
+// what was written, what was cut short and what was lost.
+TEST(OutputSummary, ListsExactlyWhatHappened) {
+    auto Written = [](const char* path) { return OutputRecord{path, OutputState::Ok, ""}; };
+    struct Case {
+        std::vector<OutputRecord> records;
+        std::string summary;
+    } cases[] = {
+        {{}, "spurscope: wrote no files\n"},
+        {{Written("plots/screen-1.png"), Written("plots/screen-2.png"),
+          Written("plots/printer.prn")},
+         "spurscope: wrote plots/screen-1.png, plots/screen-2.png, plots/printer.prn\n"},
+        {{Written("p/screen-1.png"), Written("p/screen-2.png"), Written("p/screen-3.png"),
+          Written("p/screen-4.png"), Written("p/screen-5.png"), Written("p/printer.prn")},
+         "spurscope: wrote p/screen-1.png ... p/screen-5.png, p/printer.prn\n"},
+        {{Written("screen-1.png"), Written("screen-2.png"), Written("screen-4.png"),
+          Written("screen-5.png")},
+         "spurscope: wrote screen-1.png, screen-2.png, screen-4.png, screen-5.png\n"},
+        {{Written("screen-1.png"),
+          {"spurplot.hgl", OutputState::Incomplete, ""},
+          {"spurplot.svg", OutputState::Incomplete, ""},
+          {"out.prn", OutputState::Failed, "Permission denied"}},
+         "spurscope: wrote screen-1.png\n"
+         "spurscope: incomplete (the run was stopped): spurplot.hgl, spurplot.svg\n"
+         "spurscope: could not write out.prn: Permission denied\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputSummary("spurscope", c.records), c.summary);
+}
+
+} // namespace
