@@ -223,7 +223,11 @@ void EgaShowText() {
     s.graphicsShown = false;
     CloseEgaScreen();
     crt::RestoreTextRows(s.textSave.seg, s.textSave.off, 0, 24);
+    // The cursor comes back where it was; the console's current row stays where the dialog left
+    // it, as on the other adapters (the saved cursor may already stand on the next row).
+    const uint16_t dialogRow = crt::state.currentRow;
     crt::SetCursor(uint16_t(s.savedCursorRow), uint16_t(s.savedCursorCol));
+    crt::state.currentRow = dialogRow;
 }
 
 void SetEgaPalette(platform::FarPtr palette) {
