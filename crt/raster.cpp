@@ -339,12 +339,17 @@ void OpenRasterScreen() {
 
 void ShowGraphicsPage() {
     const graphics::GraphicsState& s = graphics::state;
-    if (s.egaMode)
+    if (s.egaMode) {
         prtdumps::EgaShowGraphics();
-    else if (s.cgaMode)
+    } else if (s.cgaMode) {
+        // A request for the page already on a plain CGA leaves it visible: CgaShowGraphics turns
+        // the video off first and only a switch from the text page turns it on again.
+        const bool alreadyShown = !cga.textShown && !cga.dualDisplay;
         CgaShowGraphics();
-    else if (s.herculesMode)
+        if (alreadyShown && !EgaHardware()) IOUNIT::PortOut(kCgaMode, cga.modeControlCopy);
+    } else if (s.herculesMode) {
         HerculesShowGraphics();
+    }
 }
 
 void ShowTextPage() {

@@ -1,6 +1,7 @@
 #include "crt/rotdump.h"
 
 #include "crt/raster.h"
+#include "graphics/graphics.h"
 #include "platform/machine.h"
 #include "system/IOUNIT.h"
 
@@ -134,7 +135,8 @@ void PrintCgaEpson(int16_t doubleDensity) {
     const bool dense = (doubleDensity & 0xFF) != 0;
     const uint8_t letter = dense ? 0x4C : 0x4B;
     DosBytes({0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x1B, 0x41, 0x08});
-    ShowGraphicsPage(); // the graphics page into screen memory
+    // The graphics page into screen memory; a page already shown stays dark while it prints.
+    if (graphics::state.cgaMode) CgaShowGraphics();
     std::array<uint8_t, kCgaRows> band{};
     for (int16_t x0 = 0; x0 < kCgaWidth; x0 = int16_t(x0 + 8)) {
         const uint16_t n = ReadBand(band, [x0](int16_t y) { return CgaScreenByte(x0, y); });

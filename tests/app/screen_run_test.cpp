@@ -5,6 +5,8 @@
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
 #include "platform/host_script.h"
+#include "platform/screen_snapshot.h"
+#include "support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,25 @@ TEST_F(ScreenRunTest, QuestionsFollowRowAfterRow) {
         Run(c);
         for (const auto& [row, text] : kRows)
             EXPECT_EQ(Row(row), text) << c.name << ", row " << row;
+    }
+}
+
+// A picture is saved at every key wait with a graphics page on the display: the bare diagram, the
+// diagram with the values, the chart, and the chart after each boundary pair. The CGA shows what
+// the EGA shows in the same mode.
+TEST_F(ScreenRunTest, APictureAtEveryKeyWait) {
+    std::vector<std::string> egaPictures;
+    for (const auto& c : {kSetUps[2], kSetUps[1], kSetUps[0], kSetUps[3]}) {
+        Run(c);
+        EXPECT_EQ(platform::screenSnapshots(platform::machine())->saved(), 5) << c.name;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string picture =
+                testsupport::ReadFile("screen-" + std::to_string(n) + ".png");
+            if (c.adapter == Adapter::Ega && !c.grdev) egaPictures.push_back(picture);
+            if (c.adapter == Adapter::Cga) {
+                EXPECT_TRUE(picture == egaPictures.at(size_t(n - 1))) << "picture " << n;
+            }
+        }
     }
 }
 

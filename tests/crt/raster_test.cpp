@@ -192,7 +192,10 @@ TEST_F(RasterTest, CgaPagesKeepPictureAndText) {
     EXPECT_FALSE(crt::cga.textShown);
     EXPECT_EQ(crt::cga.modeControlCopy, 0x1E);
     crt::ShowGraphicsPage();
-    EXPECT_EQ(Shown(), nullptr) << "shown again, the plain CGA's display goes dark";
+    EXPECT_NE(Shown(), nullptr) << "asked for again, the page stays visible";
+    EXPECT_EQ(Screen(0), 0x80);
+    crt::CgaShowGraphics();
+    EXPECT_EQ(Shown(), nullptr) << "the printouts' own switch darkens the shown page";
     EXPECT_EQ(Screen(0), 0x80);
 }
 
