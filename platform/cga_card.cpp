@@ -60,7 +60,12 @@ bool CgaCard::graphicsShown() const {
     return (modeControl_ & kModeGraphics) && (modeControl_ & kModeVideoOn);
 }
 
+bool CgaCard::dark() const {
+    return !(modeControl_ & kModeVideoOn);
+}
+
 ScreenPicture CgaCard::picture() const {
+    if (dark()) return blackPicture(kWidth, kHeight);
     return cgaHighResPicture(m_.mem, irgbColour(colourSelect_));
 }
 

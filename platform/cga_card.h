@@ -21,6 +21,7 @@ class CgaCard final : public PortDevice, public GraphicsAdapter {
     void out(uint16_t port, uint8_t value) override;
 
     bool graphicsShown() const override;
+    bool dark() const override;
     ScreenPicture picture() const override;
 
     uint8_t modeControl() const { return modeControl_; }

@@ -78,6 +78,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
                 out.error = "--printer needs a file name";
             else
                 out.config.extra["printer"] = value;
+        } else if (arg == "--raw-pictures") {
+            out.config.extra["raw-pictures"] = "yes";
         } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 && (arg[5] == '1' || arg[5] == '2') &&
                    arg[6] == '=') {
             value = arg.substr(7);
@@ -110,6 +112,7 @@ std::string helpText(const std::string& program) {
            "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
            "  --printer=FILE      where the printer on LPT1 writes its bytes; a relative name\n"
            "                      is taken in the output folder (default printer.prn)\n"
+           "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
            "\n"

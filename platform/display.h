@@ -15,13 +15,19 @@ struct ScreenPicture {
     std::vector<uint32_t> pixels;
 };
 
+inline ScreenPicture blackPicture(int width, int height) {
+    return {width, height, std::vector<uint32_t>(std::size_t(width) * std::size_t(height), 0)};
+}
+
 // A display adapter that can show graphics (Hercules, CGA, EGA).
 class GraphicsAdapter {
   public:
     virtual ~GraphicsAdapter() = default;
     // True while the adapter's display shows a graphics page.
     virtual bool graphicsShown() const = 0;
-    // The picture on its display now.
+    // True while the adapter has its video switched off: its monitor is black.
+    virtual bool dark() const { return false; }
+    // The picture on its display now (all black while dark).
     virtual ScreenPicture picture() const = 0;
 };
 
@@ -34,6 +40,13 @@ class DisplayRegistry {
     GraphicsAdapter* shownGraphics() const {
         for (auto* a : adapters_)
             if (a->graphicsShown()) return a;
+        return nullptr;
+    }
+    // The first adapter whose display shows a picture instead of the text page: a graphics page,
+    // or black while its video is off; nullptr when none does.
+    GraphicsAdapter* pictureShown() const {
+        for (auto* a : adapters_)
+            if (a->graphicsShown() || a->dark()) return a;
         return nullptr;
     }
 

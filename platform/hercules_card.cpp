@@ -60,7 +60,12 @@ bool HerculesCard::graphicsShown() const {
            (configuration_ & kConfigGraphics);
 }
 
+bool HerculesCard::dark() const {
+    return !(modeControl_ & kModeVideoOn);
+}
+
 ScreenPicture HerculesCard::picture() const {
+    if (dark()) return blackPicture(kWidth, kHeight);
     bool pageOne = (modeControl_ & kModePageOne) && (configuration_ & kConfigPageOne);
     return bankedPicture(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90},
                          kGreen);

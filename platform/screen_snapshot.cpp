@@ -1,6 +1,7 @@
 #include "platform/screen_snapshot.h"
 
 #include "platform/core/output_file.h"
+#include "platform/host/monitor_picture.h"
 #include "platform/keyboard_bios.h"
 #include "platform/screen_png.h"
 
@@ -10,11 +11,13 @@ void ScreenSnapshots::keyWanted() {
     if (waiting_) return;
     waiting_ = true;
     const auto* displays = m_.get<DisplayRegistry>();
-    GraphicsAdapter* shown = displays ? displays->shownGraphics() : nullptr;
+    GraphicsAdapter* shown = displays ? displays->pictureShown() : nullptr;
     if (!shown) return;
     const std::string path =
         outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
-    const std::string png = screenPicturePng(shown->picture());
+    const bool raw = m_.config().extra.count("raw-pictures") != 0;
+    const ScreenPicture picture = shown->picture();
+    const std::string png = screenPicturePng(raw ? picture : monitorPicture(picture));
     OutputFile out(path);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);

@@ -1,6 +1,7 @@
 // What the host is shown of a graphics screen: while the system waits for a key with a graphics
-// page on the display, the picture is saved as screen-1.png, screen-2.png, ... in the output
-// folder (one file per wait), and a terminal host shows a one-line note meanwhile.
+// page on the display (or the display dark), the picture is saved as screen-1.png, screen-2.png,
+// ... in the output folder (one file per wait), at the monitor's 4:3 unless raw pictures are
+// asked for, and a terminal host shows a one-line note meanwhile.
 #pragma once
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -18,6 +19,8 @@ class ScreenSnapshots {
     void keyDelivered();
     // How many pictures were saved.
     int saved() const { return saved_; }
+    // True from the first ask for a key until a key is handed over.
+    bool waiting() const { return waiting_; }
 
   private:
     Machine& m_;

@@ -74,7 +74,7 @@ void VideoBios::setCursor(uint8_t row, uint8_t col) {
 
 bool VideoBios::textPageVisible() const {
     const auto* displays = m_.get<DisplayRegistry>();
-    return textModeShown() && !(displays && displays->shownGraphics());
+    return textModeShown() && !(displays && displays->pictureShown());
 }
 
 bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {

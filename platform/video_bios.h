@@ -31,7 +31,8 @@ class VideoBios {
     // True while a text mode is set.
     bool textModeShown() const;
     // True while a text mode is set and no adapter shows a graphics page that the driver has
-    // switched to behind the BIOS' back (the host mirrors the text page only then).
+    // switched to behind the BIOS' back, nor has its video switched off (the host mirrors the
+    // text page only then).
     bool textPageVisible() const;
 
     // Teletype output (function 0Eh): BEL ignored, BS, CR and LF move the cursor, other codes are

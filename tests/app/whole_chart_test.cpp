@@ -59,6 +59,42 @@ TEST_F(WholeChart, SpurpenDrawsTheTypicalChartOnTheBuiltInPlotter) {
         << "the transcript of the dialog";
 }
 
+// The width and height in a PNG file's header.
+std::pair<int, int> PngSize(const std::string& png) {
+    auto word = [&png](std::size_t at) {
+        return int(uint8_t(png.at(at)) << 24 | uint8_t(png.at(at + 1)) << 16 |
+                   uint8_t(png.at(at + 2)) << 8 | uint8_t(png.at(at + 3)));
+    };
+    return {word(16), word(20)};
+}
+
+// The screen pictures of a spurscope run have the shape of the monitor (4:3), or one pixel per
+// pixel of the adapter when raw pictures are asked for.
+TEST_F(WholeChart, SpurscopeSavesItsScreensAtTheMonitorsShape) {
+    struct Case {
+        const char* options;
+        int width, height;
+    } cases[] = {
+        {"", 640, 480},
+        {"--raw-pictures", 640, 200},
+        {"--adapter=hercules", 720, 540},
+        {"--adapter=hercules --raw-pictures", 720, 348},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        for (int n = 1; n <= 5; ++n) fs::remove(dir / ("screen-" + std::to_string(n) + ".png"));
+        RunResult r = RunProgram("spurscope", std::string(kTypicalChart) + "N\n", c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (int n = 1; n <= 5; ++n) {
+            const fs::path file = dir / ("screen-" + std::to_string(n) + ".png");
+            ASSERT_TRUE(fs::exists(file)) << file;
+            EXPECT_EQ(PngSize(testsupport::ReadFile(file.string())),
+                      std::make_pair(c.width, c.height))
+                << file;
+        }
+    }
+}
+
 TEST_F(WholeChart, TooFewAnswersStopWithAMessage) {
     RunResult r = RunProgram("spurpen", "18\n2\n20\n");
     EXPECT_NE(r.exitCode, 0);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <cstring>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -34,12 +37,50 @@ class NoteHost final : public platform::ConsoleHost {
     std::vector<std::string> notes;
 };
 
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+};
+
+Decoded DecodePng(const std::string& bytes) {
+    struct Reader {
+        const std::string& data;
+        std::size_t at = 0;
+    } reader{bytes};
+    auto read = [](void* closure, unsigned char* out, unsigned int n) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->data.size() - r->at < n) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(out, r->data.data() + r->at, n);
+        r->at += n;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
+    Decoded d;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        d.width = cairo_image_surface_get_width(s);
+        d.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                d.pixels.push_back(reinterpret_cast<const uint32_t*>(
+                                       data + std::size_t(y) * std::size_t(stride))[x] &
+                                   0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return d;
+}
+
 class DisplayTest : public ::testing::Test {
   protected:
-    platform::Machine& Boot(Adapter a) {
+    platform::Machine& Boot(Adapter a, bool rawPictures = true) {
         platform::MachineConfig c;
         c.adapter = a;
         c.outputDir = dir_.string();
+        if (rawPictures) c.extra["raw-pictures"] = "yes";
         auto& m = platform::bootMachine(c);
         platform::setConsoleHost(m, &host);
         return m;
@@ -212,6 +253,60 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     EXPECT_EQ(host.notes[0], noteFor("screen-1.png")) << "the file named with its folder";
     EXPECT_EQ(host.notes[1], "") << "taken away when the key came";
     EXPECT_EQ(host.notes[2], noteFor("screen-2.png"));
+}
+
+// The saved picture has the monitor's 4:3 shape unless raw pictures are asked for; a display
+// whose video is off is saved (and noted) as the black picture its monitor shows.
+TEST_F(DisplayTest, SavedPictureShapes) {
+    struct Case {
+        Adapter adapter;
+        bool raw;
+        bool videoOff;
+        int width, height;
+        int dotRows; // rows of the picture the top left dot covers
+    } cases[] = {
+        {Adapter::Cga, false, false, 640, 480, 2},
+        {Adapter::Cga, true, false, 640, 200, 1},
+        {Adapter::Hercules, false, false, 720, 540, 2},
+        {Adapter::Hercules, true, false, 720, 348, 1},
+        {Adapter::Ega, false, false, 640, 480, 2},
+        {Adapter::Cga, false, true, 640, 480, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.adapter) << " raw " << c.raw << " off " << c.videoOff);
+        Boot(c.adapter, c.raw);
+        std::filesystem::remove(dir_ / "screen-1.png");
+        if (c.adapter == Adapter::Hercules) {
+            M().out(0x3BF, 0x01);
+            M().out(0x3B8, 0x0A);
+            Write(0xB000, 0x0000, 0x80); // the top left pixel
+        } else {
+            Int(0x10, 0x0006);
+            Write(0xB800, 0x0000, 0x80);
+        }
+        if (c.videoOff) {
+            M().out(0x3D8, 0x16); // graphics, video off: the monitor goes black
+            EXPECT_FALSE(M().get<platform::VideoBios>()->textPageVisible());
+        }
+        host.notes.clear();
+        Int(0x21, 0x0600, 0x00FF);
+        ASSERT_EQ(host.notes.size(), 2u);
+        EXPECT_EQ(host.notes[0], "[graphics screen saved as " + (dir_ / "screen-1.png").string() +
+                                     " \u2014 press a key]");
+        const Decoded png = DecodePng(testsupport::ReadFile((dir_ / "screen-1.png").string()));
+        EXPECT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
+        const uint32_t lit = c.adapter == Adapter::Hercules ? 0x33FF66u : 0xFFFFFFu;
+        EXPECT_EQ(png.at(0, 0), c.videoOff ? 0u : lit);
+        EXPECT_EQ(png.at(1, 0), 0u);
+        EXPECT_EQ(png.at(0, c.height / 2), 0u);
+        // The dot stays one column wide and as many rows high as its share of the tube.
+        int rows = 0;
+        while (rows < c.height && png.at(0, rows) == lit)
+            ++rows;
+        EXPECT_EQ(rows, c.videoOff ? 0 : c.dotRows);
+    }
 }
 
 // At a terminal the note stands on the last line while the key is awaited; the text page is drawn
