@@ -31,6 +31,21 @@ void Arrow(float x) {
     graphics::DrawRelative(-0.02f, -0.02f);
 }
 
+constexpr std::string_view kFormula = "F_IF =   M X F_SIG - N X F_LO  ";
+constexpr float kFormulaX = 3.5f;
+
+// Screen column of the opening bar (before "M") or of the closing one (after "F_LO"): each stands
+// with 10 blank pixel columns between it and the letter beside it. A character cell is 8 pixels;
+// "M" fills its cell from the first column, "O" leaves the last one blank.
+int16_t BarColumn(bool opening) {
+    constexpr int kCell = 8, kClearance = 10;
+    const graphics::GraphicsState& s = graphics::state;
+    const int textStart = graphics::WorldToDevice(kFormulaX, s.worldXMin, s.xScale, s.logX);
+    if (opening) return int16_t(textStart + kCell * int(kFormula.find('M')) - kClearance - 1);
+    const int lastLetter = int(kFormula.find("F_LO")) + 3;
+    return int16_t(textStart + kCell * lastLetter + (kCell - 1) + kClearance);
+}
+
 } // namespace
 
 void DrawMixerPicture() {
@@ -78,11 +93,19 @@ void DrawMixerPicture() {
     Label("LOW", 1.7f, 2.3f);
     Label("LOW", 7.7f, 2.3f);
     Label("HIGH", 7.7f, 6.7f);
-    Label("F_IF =   M X F_SIG - N X F_LO  ", 3.5f, 9);
-    // The absolute-value bars stand in the blanks of the formula.
-    MoveTo(4.35f, 9.22f);
-    DrawRelative(0, -0.045f);
-    MoveRelative(0.25f, 0);
+    Label(kFormula, kFormulaX, 9);
+    // The absolute-value bars stand in the blanks of the formula; on the screen they are set by
+    // its character cells, which take a different share of the width on each screen.
+    if (IsPlotter(state.device)) {
+        MoveTo(4.35f, 9.22f);
+        DrawRelative(0, -0.045f);
+        MoveRelative(0.25f, 0);
+    } else {
+        DeviceMoveTo(BarColumn(true),
+                     WorldToDevice(9.22f, state.worldYMin, state.yScale, state.logY));
+        DrawRelative(0, -0.045f);
+        DeviceMoveTo(BarColumn(false), state.curY);
+    }
     DrawRelative(0, 0.045f);
     Label("USE \"ENTER\" TO CONTINUE", 5, 0.25f, 4);
     EndPlot();
