@@ -52,6 +52,7 @@ TEST_F(MixerDiagramTest, FormulaBarsStandInTheBlanksOnEveryScreen) {
         platform::MachineConfig config;
         config.adapter = c.adapter;
         config.environment = c.environment;
+        config.extra["raw-pictures"] = "yes"; // one picture pixel per screen pixel
         StartMachine(config);
         platform::ScriptedConsole script(platform::machine());
         app::DrawMixerDiagram();
