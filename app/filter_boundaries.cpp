@@ -2,6 +2,7 @@
 #include "app/parameters.h"
 #include "app/phases.h"
 #include "app/spur_lines.h"
+#include "app/spur_table.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 
@@ -26,16 +27,18 @@ void DrawBoundaryPair(float x1a, float y1a, float x1b, float y1b, float x2a, flo
 
 void AddFilterBoundaries() {
     const auto& p = ChartParameters;
-    if (!AskYes(13, "ADD I/O FILTER BOUNDARY LINES (Y/N) ? ")) return;
-    if (AskYes(22, "ADD INPUT BOUNDARIES (Y/N) ? ")) {
-        const float upper = AskReal(31, "UPPER INPUT VALUE = ");
-        const float lower = AskReal(31, "LOWER INPUT VALUE = ");
+    if (!AskYes(13, kBoundariesPrompt)) return;
+    if (AskYes(22, kInputBoundariesPrompt)) {
+        const float upper = AskReal(31, kUpperInputPrompt);
+        const float lower = AskReal(31, kLowerInputPrompt);
+        NoteInputBoundaries(upper, lower);
         DrawBoundaryPair(upper, p.minOutputFrequency, upper, p.maxOutputFrequency, lower,
                          p.minOutputFrequency, lower, p.maxOutputFrequency);
     }
-    if (AskYes(21, "ADD OUTPUT BOUNDARIES (Y/N) ? ")) {
-        const float upper = AskReal(30, "UPPER OUTPUT VALUE = ");
-        const float lower = AskReal(30, "LOWER OUTPUT VALUE = ");
+    if (AskYes(21, kOutputBoundariesPrompt)) {
+        const float upper = AskReal(30, kUpperOutputPrompt);
+        const float lower = AskReal(30, kLowerOutputPrompt);
+        NoteOutputBoundaries(upper, lower);
         DrawBoundaryPair(p.minInputFrequency, upper, p.maxInputFrequency, upper,
                          p.minInputFrequency, lower, p.maxInputFrequency, lower);
     }

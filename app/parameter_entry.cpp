@@ -23,15 +23,15 @@ void DrawValue(float v, float x, float y) {
 void EnterParameters() {
     auto& p = ChartParameters;
     crt::WriteCentered(5, strings::CountedString(23, "INPUT FREQUENCY VALUES:"), kHeadingAttribute);
-    p.maxInputFrequency = AskReal(28, " MAX INPUT FREQUENCY = ");
-    p.minInputFrequency = AskReal(28, " MIN INPUT FREQUENCY = ");
-    p.loFrequency = AskReal(28, "      L.O. FREQUENCY = ");
-    p.maxOutputFrequency = AskReal(28, "MAX OUTPUT FREQUENCY = ");
-    p.minOutputFrequency = AskReal(28, "MIN OUTPUT FREQUENCY = ");
-    p.maxOrder = AskInteger(28, "           MAX ORDER = ");
-    p.inputTicSpacing = AskReal(16, "INPUT FREQUENCY AXIS TIC SPACING = ");
-    p.outputTicSpacing = AskReal(15, "OUTPUT FREQUENCY AXIS TIC SPACING = ");
-    p.drawGrids = AskChar(32, "DRAW GRIDS (Y/N) ? ") == 'N' ? 0 : 1;
+    p.maxInputFrequency = AskReal(28, kMaxInputPrompt);
+    p.minInputFrequency = AskReal(28, kMinInputPrompt);
+    p.loFrequency = AskReal(28, kLoPrompt);
+    p.maxOutputFrequency = AskReal(28, kMaxOutputPrompt);
+    p.minOutputFrequency = AskReal(28, kMinOutputPrompt);
+    p.maxOrder = AskInteger(28, kMaxOrderPrompt);
+    p.inputTicSpacing = AskReal(16, kInputTicPrompt);
+    p.outputTicSpacing = AskReal(15, kOutputTicPrompt);
+    p.drawGrids = AskChar(32, kGridsPrompt) == 'N' ? 0 : 1;
 
     // The explanation diagram is still the current plot (world window 0 to 10 on both axes).
     crt::ShowGraphicsPage();

@@ -7,7 +7,7 @@
 namespace app {
 
 void OfferPrintout() {
-    if (!AskYes(19, "EPSON PRINTOUT OF GRAPH (Y/N) ? ")) return;
+    if (!AskYes(19, kPrintoutPrompt)) return;
     crt::ShowGraphicsPage();
     graphics::PrintScreenEpson(1);
     crt::ShowTextPage();

@@ -1,6 +1,7 @@
 #include "app/parameters.h"
 #include "app/program.h"
 #include "app/spur_lines.h"
+#include "app/spur_table.h"
 #include "app/text_format.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
@@ -102,12 +103,20 @@ void EndDrawingStep() {
     }
 }
 
-void DrawSpurLines() {
+void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw) {
     WidenChartRectangle();
     const auto& p = ChartParameters;
     const SpurWindow w{p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
                        p.maxOutputFrequency, p.loFrequency};
-    ForEachSpurSegment(w, p.maxOrder, true, [](const SpurSegment& s) {
+    NoteSpurWindow(w, p.maxOrder);
+    ForEachSpurSegment(w, p.maxOrder, true, [&draw](const SpurSegment& s) {
+        if (draw) draw(s);
+        NoteSpurSegment(s);
+    });
+}
+
+void DrawSpurLines() {
+    GenerateSpurLines([](const SpurSegment& s) {
         DrawSpurLine(s.m, s.n, s.xStart, s.yStart, s.xEnd, s.yEnd, s.placement);
     });
     EndDrawingStep();

@@ -45,6 +45,9 @@ void WidenChartRectangle();
 // the screen build ends the plot (key wait, text page).
 void EndDrawingStep();
 
+// Widens the chart rectangle and generates the chart's lines in drawing order, each handed to
+// draw (if any) and noted for the spur table.
+void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw);
 void DrawSpurLines();
 void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,
                   int16_t placement);
