@@ -92,8 +92,13 @@ int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
     }
     std::unique_ptr<platform::TerminalHost> host;
     // The terminal is given back before a message is written, so that the message stays.
-    auto fail = [&](int code, const char* message) {
+    auto giveBack = [&] {
         if (host) host->finish();
+        for (const std::string& line : platform::takeHostWarnings())
+            std::fprintf(stderr, "%s: %s\n", build.programName, line.c_str());
+    };
+    auto fail = [&](int code, const char* message) {
+        giveBack();
         if (message && *message) std::fprintf(stderr, "%s: %s\n", build.programName, message);
         return code;
     };
@@ -101,7 +106,7 @@ int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
         platform::Machine& m = platform::bootMachine(opts.config);
         host = std::make_unique<platform::TerminalHost>(m);
         RunProgram();
-        host->finish();
+        giveBack();
     } catch (const platform::ProgramExit& e) {
         return fail(e.code(), e.message().c_str());
     } catch (const std::exception& e) {

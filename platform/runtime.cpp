@@ -1,8 +1,21 @@
 #include "platform/runtime.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
+
+namespace {
+std::vector<std::string> warnings;
+} // namespace
+
+void hostWarning(std::string line) {
+    warnings.push_back(std::move(line));
+}
+
+std::vector<std::string> takeHostWarnings() {
+    return std::exchange(warnings, {});
+}
 
 void halt(int code) {
     throw ProgramExit(code, "");

@@ -2,6 +2,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,12 @@ class ProgramExit : public std::exception {
 [[noreturn]] void halt(int code);
 // The error stop: ends the program with a message and a non-zero exit code.
 [[noreturn]] void runError(const std::string& message, int code = 1);
+
+// A line for the person at the host about something the system set aside (an environment entry
+// that does not fit, a printer margin refused). Kept until the host main takes the lines and
+// writes them on standard error, after it has given the terminal back.
+void hostWarning(std::string line);
+std::vector<std::string> takeHostWarnings();
 
 // The run-time error codes of real arithmetic.
 inline constexpr int kDivisionByZero = 200;

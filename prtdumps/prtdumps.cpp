@@ -3,11 +3,13 @@
 #include "crt/raster.h"
 #include "crt/rotdump.h"
 #include "platform/machine.h"
+#include "platform/runtime.h"
 #include "system/IOUNIT.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace prtdumps {
@@ -76,7 +78,18 @@ void ReadMargin(uint16_t nameLen, const char* name, uint16_t& margin) {
 
 // The bands from the top row down, eight rows each, the first row of a band in bit 7.
 void DumpBands(int16_t top, int16_t width, const PixelReader& pixel) {
+    const uint16_t keptLeftMargin = dumpState.dumpLeftMargin;
     ReadDumpMargins();
+    // The count of an image line is 16-bit: a margin that would carry the widest line past it is
+    // refused, as an unreadable value is.
+    if (uint32_t(dumpState.dumpLeftMargin) + uint32_t(width) > 0xFFFF) {
+        platform::hostWarning("GRLMRG=" + std::to_string(dumpState.dumpLeftMargin) +
+                              " refused: with the " + std::to_string(width) +
+                              " columns of the screen the printer's image line would pass 65535 "
+                              "columns; the left margin stays " +
+                              std::to_string(keptLeftMargin));
+        dumpState.dumpLeftMargin = keptLeftMargin;
+    }
     WriteLineFeeds(dumpState.dumpTopMargin);
     SetDumpLineSpacing();
     std::vector<uint8_t> band(static_cast<std::size_t>(width));

@@ -4,6 +4,7 @@
 
 #include "graphics/plot_fixture.h"
 #include "platform/printer.h"
+#include "platform/runtime.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,39 @@ TEST_F(MarginDumpTest, UnreadableValuesKeepTheMargin) {
         prtdumps::ReadDumpMargins();
         EXPECT_EQ(prtdumps::dumpState.dumpLeftMargin, c.expected) << c.value;
         EXPECT_EQ(prtdumps::dumpState.dumpTopMargin, 0);
+    }
+}
+
+// The image line's count (margin + columns) is 16-bit: a margin that would carry the widest line
+// of the screen past 65535 is refused with a line for the host, and the margin read before stays;
+// one that fits is sent as it is.
+TEST_F(MarginDumpTest, LeftMarginThatWouldOverflowTheCountIsRefused) {
+    struct Case {
+        uint16_t margin;
+        bool taken;
+    } cases[] = {{65535, false}, {64896, false}, {64895, true}, {100, true}};
+    for (const Case& c : cases) {
+        Boot({"GRLMRG=" + std::to_string(c.margin)});
+        platform::takeHostWarnings();
+        for (int x = 0; x < 640; ++x) // a full top band: N = 640
+            SetShadow(x, 349, 1);
+        prtdumps::dumpState.dumpLeftMargin = 3;
+        prtdumps::DumpEgaShadow(kShadow);
+        const std::string p = Printed();
+        const uint16_t margin = c.taken ? c.margin : 3;
+        const uint32_t n = margin + 640u;
+        const std::string header = {'\x1b', '\x4c', char(n & 0xFF), char(n >> 8)};
+        EXPECT_EQ(p.substr(3, 4), header) << c.margin;
+        EXPECT_EQ(p.size(), 3 + 4 + n + 44 * 2 + 2u) << c.margin;
+        EXPECT_EQ(prtdumps::dumpState.dumpLeftMargin, margin) << c.margin;
+        const auto warnings = platform::takeHostWarnings();
+        if (c.taken) {
+            EXPECT_TRUE(warnings.empty()) << c.margin;
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.margin;
+            EXPECT_NE(warnings[0].find("GRLMRG=" + std::to_string(c.margin)), std::string::npos)
+                << warnings[0];
+        }
     }
 }
 
