@@ -102,6 +102,7 @@ int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
         if (message && *message) std::fprintf(stderr, "%s: %s\n", build.programName, message);
         return code;
     };
+    opts.config.personWatching = platform::TerminalHost::atTerminal();
     try {
         platform::Machine& m = platform::bootMachine(opts.config);
         host = std::make_unique<platform::TerminalHost>(m);

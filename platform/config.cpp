@@ -4,11 +4,13 @@
 
 namespace platform {
 
-bool monochromePrimary(Adapter a) { return a == Adapter::Hercules; }
+bool monochromePrimary(Adapter a) {
+    return a == Adapter::Hercules;
+}
 
 const std::vector<std::pair<std::string, Adapter>>& adapterNames() {
     static const std::vector<std::pair<std::string, Adapter>> names = {
-        {"hercules", Adapter::Hercules}, {"cga", Adapter::Cga},           {"ega", Adapter::Ega},
+        {"hercules", Adapter::Hercules}, {"cga", Adapter::Cga},          {"ega", Adapter::Ega},
         {"cga+mono", Adapter::CgaMono},  {"ega+mono", Adapter::EgaMono},
     };
     return names;
@@ -16,8 +18,8 @@ const std::vector<std::pair<std::string, Adapter>>& adapterNames() {
 
 namespace {
 
-bool takeValue(const std::string& arg, const char* name, int& i, int argc,
-               const char* const* argv, std::string& value, std::string& error) {
+bool takeValue(const std::string& arg, const char* name, int& i, int argc, const char* const* argv,
+               std::string& value, std::string& error) {
     std::string prefix = std::string("--") + name;
     if (arg == prefix) {
         if (i + 1 >= argc) {
@@ -43,7 +45,8 @@ bool validSerial(const std::string& v) {
 
 ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp) {
     ParsedOptions out;
-    for (const char* const* e = envp; e && *e; ++e) out.config.environment.emplace_back(*e);
+    for (const char* const* e = envp; e && *e; ++e)
+        out.config.environment.emplace_back(*e);
     for (int i = 1; i < argc && out.error.empty(); ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -51,6 +54,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
             out.help = true;
         } else if (arg == "--version") {
             out.version = true;
+        } else if (arg == "--real-time") {
+            out.config.realTime = true;
         } else if (takeValue(arg, "adapter", i, argc, argv, value, out.error)) {
             if (!out.error.empty()) break;
             bool found = false;
@@ -97,13 +102,17 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
 
 std::string helpText(const std::string& program) {
     std::string adapters;
-    for (auto& [name, a] : adapterNames()) adapters += (adapters.empty() ? "" : ", ") + name;
-    return "Usage: " + program + " [options]\n"
+    for (auto& [name, a] : adapterNames())
+        adapters += (adapters.empty() ? "" : ", ") + name;
+    return "Usage: " + program +
+           " [options]\n"
            "\n"
            "Draws the spurious-response chart of a receive mixer.\n"
            "\n"
            "Options of the virtual PC the program runs on:\n"
-           "  --adapter=NAME      display hardware: " + adapters + " (default ega)\n"
+           "  --adapter=NAME      display hardware: " +
+           adapters +
+           " (default ega)\n"
            "  --output-dir=DIR    folder for the files the virtual devices write (default .)\n"
            "  --com1=WHAT         what COM1 is connected to: plotter, none, pty, tty:PATH,\n"
            "                      absent (no serial port) (default none)\n"
@@ -113,6 +122,8 @@ std::string helpText(const std::string& program) {
            "  --printer=FILE      where the printer on LPT1 writes its bytes; a relative name\n"
            "                      is taken in the output folder (default printer.prn)\n"
            "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
+           "  --real-time         every wait takes host time, also where nobody outside the\n"
+           "                      program could notice it (see the README)\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
            "\n"

@@ -23,6 +23,10 @@ struct MachineConfig {
     std::string plotName = "spurplot";
     // Further options of the devices added by later parts, by name ("--printer=..." -> "printer").
     std::map<std::string, std::string> extra;
+    // The clock follows the host's in every case (--real-time), not only where someone can notice.
+    bool realTime = false;
+    // A person watches the virtual PC at the host's terminal or window (set by the front end).
+    bool personWatching = false;
     // The DOS environment: NAME=value entries. Filled from the host environment by default.
     std::vector<std::string> environment;
 };

@@ -15,7 +15,8 @@ Machine::Machine(MachineConfig config)
 
 Machine::~Machine() {
     // Devices may unregister from the bus or from the pollers while they go.
-    while (!owned_.empty()) owned_.pop_back();
+    while (!owned_.empty())
+        owned_.pop_back();
 }
 
 FarPtr Machine::registerCode(Service fn) {
@@ -38,11 +39,7 @@ void Machine::interrupt(uint8_t n, Registers& r) {
     FarPtr v = vector(n);
     if (v.seg == kRomSegment && v.off >= kCodeFirstOffset && (v.off - kCodeFirstOffset) % 4 == 0) {
         std::size_t idx = (v.off - kCodeFirstOffset) / 4;
-        if (idx < code_.size() && code_[idx]) {
-            // A copy: the service may register further code while it runs.
-            Service fn = code_[idx];
-            fn(r);
-        }
+        if (idx < code_.size() && code_[idx]) code_[idx](r);
     }
     safePoint();
 }
@@ -85,7 +82,14 @@ void Machine::out(uint16_t port, uint8_t value) {
 }
 
 void Machine::idle() {
-    for (HostPoller* p : std::vector<HostPoller*>(pollers_)) p->poll(idleWaitMicros_);
+    // A poller may add or remove pollers while it polls: the poll goes over those of its start.
+    // The busy waits of the system come here very often, so the list is kept, not copied anew.
+    std::vector<HostPoller*> list;
+    list.swap(polling_);
+    list.assign(pollers_.begin(), pollers_.end());
+    for (HostPoller* p : list)
+        p->poll(idleWaitMicros_);
+    polling_.swap(list);
     clock_->onIdle();
     safePoint();
 }
@@ -99,11 +103,21 @@ Machine& machine() {
     return *current;
 }
 
-bool machineExists() { return current != nullptr; }
+bool machineExists() {
+    return current != nullptr;
+}
+
+bool clockFollowsHost(const MachineConfig& config) {
+    if (config.realTime || config.personWatching) return true;
+    for (auto& [com, what] : config.serial)
+        if (what == "pty" || what.rfind("tty:", 0) == 0) return true;
+    return false;
+}
 
 Machine& bootMachine(const MachineConfig& config) {
     current.reset();
     current = std::make_unique<Machine>(config);
+    if (!clockFollowsHost(config)) current->setClock(makeOwnClock());
     installBios(*current);
     installDisplay(*current);
     installDos(*current);
@@ -111,6 +125,8 @@ Machine& bootMachine(const MachineConfig& config) {
     return *current;
 }
 
-void shutdownMachine() { current.reset(); }
+void shutdownMachine() {
+    current.reset();
+}
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/ports.h"
 #include "platform/registers.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,12 +117,13 @@ class Machine {
     };
 
     MachineConfig config_;
-    std::vector<Service> code_;
+    std::deque<Service> code_; // a deque: a service may register more code while it runs
     InterruptController* pic_ = nullptr;
     bool interruptsEnabled_ = true;
     bool inInterrupt_ = false;
     std::unique_ptr<Clock> clock_;
     std::vector<HostPoller*> pollers_;
+    std::vector<HostPoller*> polling_; // the pollers of the running idle poll
     int64_t idleWaitMicros_ = 1000;
     std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
 };
@@ -129,15 +131,20 @@ class Machine {
 // The one machine the system runs on.
 Machine& machine();
 bool machineExists();
-// Builds a fresh machine from the configuration, with its BIOS, DOS and devices, and makes it
-// the current one. The previous machine is destroyed first.
+// True when the clock of a machine built from the configuration follows the host's: asked for
+// (--real-time), a person at the host's terminal or window, or a host peer (pty or tty) on a
+// serial port, who all can notice how long a wait takes. Otherwise the machine runs on its own
+// clock, and a wait on it costs no host time.
+bool clockFollowsHost(const MachineConfig& config);
+// Builds a fresh machine from the configuration, with its BIOS, DOS, devices and clock, and makes
+// it the current one. The previous machine is destroyed first.
 Machine& bootMachine(const MachineConfig& config);
 void shutdownMachine();
 
 // The parts a machine is built from; each is defined beside the device or service it installs.
-void installBios(Machine& m);        // BIOS data area, ROM font and signature, INT 10h/16h/17h/1Ah
-void installDos(Machine& m);         // INT 21h, program segment prefix, environment, memory arena
-void installDisplay(Machine& m);     // display adapters: CRT controllers, text and graphics memory
-void installSerial(Machine& m);      // 8259, the 8250 UARTs and what they are connected to
+void installBios(Machine& m);    // BIOS data area, ROM font and signature, INT 10h/16h/17h/1Ah
+void installDos(Machine& m);     // INT 21h, program segment prefix, environment, memory arena
+void installDisplay(Machine& m); // display adapters: CRT controllers, text and graphics memory
+void installSerial(Machine& m);  // 8259, the 8250 UARTs and what they are connected to
 
 } // namespace platform
