@@ -1,7 +1,7 @@
 // The serial port: polled sending through an 8250 UART and interrupt-driven receiving into a
 // ring of 2-byte entries (low byte the character, high byte its line status bits).
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 
 #include <cstdint>
 

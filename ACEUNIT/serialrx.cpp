@@ -2,7 +2,7 @@
 // and the interrupt controller directly, not through the port wrappers.
 #include "ACEUNIT/ACEUNIT.h"
 
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
 namespace ACEUNIT {

@@ -1,8 +1,8 @@
 #include "MEMMGR/MEMMGR.h"
 
 #include "crt/console.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
 
 #include <string_view>

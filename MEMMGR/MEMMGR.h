@@ -1,6 +1,6 @@
 // Large memory blocks from DOS for the screen buffers, named by their segment.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "app/text_format.h"
 #include "graphics/graphics.h"
 #include "graphics/grids.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <cstdio>
 #include <cstring>

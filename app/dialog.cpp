@@ -1,7 +1,7 @@
 #include "app/dialog.h"
 
 #include "crt/console.h"
-#include "platform/text_input.h"
+#include "platform/runtime/text_input.h"
 
 #include <string>
 

@@ -3,11 +3,11 @@
 #include "app/phases.h"
 #include "crt/console.h"
 #include "graphics/graphics.h"
-#include "platform/config.h"
-#include "platform/cpu_pace.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/core/config.h"
+#include "platform/core/cpu_pace.h"
+#include "platform/core/machine.h"
+#include "platform/host/terminal.h"
+#include "platform/runtime/runtime.h"
 
 #include <cstdio>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "app/text_format.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "crt/console.h"
 
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The text console: 80x25 text screen, cursor, keys and standard-output lines.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 #include "strings/strings.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "MEMMGR/MEMMGR.h"
 #include "crt/console.h"
 #include "graphics/graphics.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/runtime.h"
 #include "prtdumps/ega.h"
 #include "system/IOUNIT.h"
 

@@ -1,7 +1,7 @@
 // The Hercules and CGA raster driver: pixels, runs and stepped lines in screen memory, and the
 // switching between the graphics page and the text page.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "crt/raster.h"
 #include "graphics/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The plot core: one global state record, world-to-device transforms, moves and draws with
 // clipping, pens and line types, labels and circles, device selection and the plot session.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 #include "strings/strings.h"
 
 #include <cstdint>

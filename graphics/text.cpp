@@ -3,7 +3,7 @@
 #include "graphics/graphics.h"
 #include "graphics/internal.h"
 #include "hpplot/hpplot.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "prtdumps/ega.h"
 
 namespace graphics {

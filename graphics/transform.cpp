@@ -1,7 +1,7 @@
 // World window, scales and the world-to-device transforms with the logarithmic abort.
 #include "graphics/graphics.h"
 #include "graphics/internal.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <cmath>
 

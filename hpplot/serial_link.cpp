@@ -7,8 +7,8 @@
 #include "ACEUNIT/ACEUNIT.h"
 #include "crt/console.h"
 #include "hpplot/hpplot.h"
-#include "platform/dos_console.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/console.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 

@@ -5,7 +5,7 @@
 #include "crt/console.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
 namespace prtdumps {

@@ -1,6 +1,6 @@
 // The EGA 640x350 16-colour driver with its shadow raster.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "crt/raster.h"
 #include "crt/rotdump.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // margins and line spacing of GRLMRG, GRTMRG, GRBMRG and GRPRLQ; the rotated Epson printout of the
 // EGA shadow raster.
 #pragma once
-#include "platform/farptr.h"
+#include "platform/core/farptr.h"
 
 #include <cstdint>
 

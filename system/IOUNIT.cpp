@@ -1,6 +1,6 @@
 #include "system/IOUNIT.h"
 
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // 640x200 page has its rows stretched more than a 640x350 one. Scaling is nearest-neighbour:
 // every pixel of the result is one pixel of the raster, so single dots stay crisp.
 #pragma once
-#include "platform/display.h"
+#include "platform/video/display.h"
 
 namespace platform {
 

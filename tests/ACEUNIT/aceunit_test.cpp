@@ -1,7 +1,7 @@
 #include "ACEUNIT/ACEUNIT.h"
-#include "platform/machine.h"
-#include "platform/pic8259.h"
-#include "platform/uart8250.h"
+#include "platform/chips/pic8259.h"
+#include "platform/chips/uart8250.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
 #include <gtest/gtest.h>

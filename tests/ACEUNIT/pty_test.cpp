@@ -1,10 +1,10 @@
 // A round trip over a real pseudo-terminal: the system on COM2, a small plotter of the test's
 // own on the far end.
 #include "ACEUNIT/ACEUNIT.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/serial_link_host.h"
-#include "platform/uart8250.h"
+#include "platform/chips/uart8250.h"
+#include "platform/core/machine.h"
+#include "platform/host/serial_link_host.h"
+#include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
 
 #include <gtest/gtest.h>

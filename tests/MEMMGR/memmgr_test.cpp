@@ -1,6 +1,6 @@
 #include "MEMMGR/MEMMGR.h"
-#include "platform/dos.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
 
 #include <gtest/gtest.h>

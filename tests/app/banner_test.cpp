@@ -7,9 +7,9 @@
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 #include "hpplot/hpplot.h"
-#include "platform/host_script.h"
-#include "platform/machine.h"
-#include "platform/text_input.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/text_input.h"
+#include "support/host_script.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 

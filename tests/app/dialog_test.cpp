@@ -3,10 +3,10 @@
 #include "app/program.h"
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
-#include "platform/host_script.h"
-#include "platform/runtime.h"
-#include "platform/text_input.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/text_input.h"
 #include "support/golden.h"
+#include "support/host_script.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "app/program.h"
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
-#include "platform/host_script.h"
-#include "platform/printer.h"
+#include "platform/devices/printer.h"
 #include "support/golden.h"
+#include "support/host_script.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 
 #include "crt/raster.h"
 #include "graphics/graphics.h"
-#include "platform/config.h"
-#include "platform/host_script.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/uart8250.h"
+#include "platform/chips/uart8250.h"
+#include "platform/core/config.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/runtime.h"
+#include "support/host_script.h"
 
 #include <gtest/gtest.h>
 

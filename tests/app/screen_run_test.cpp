@@ -4,9 +4,9 @@
 #include "app/program.h"
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
-#include "platform/host_script.h"
-#include "platform/screen_snapshot.h"
+#include "platform/host/screen_snapshot.h"
 #include "support/golden.h"
+#include "support/host_script.h"
 
 #include <gtest/gtest.h>
 

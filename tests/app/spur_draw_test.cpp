@@ -2,7 +2,7 @@
 #include "app/program.h"
 #include "app/spur_lines.h"
 #include "graphics/plot_fixture.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/spur_lines.h"
 #include "app/text_format.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <cmath>
 #include <cstdlib>

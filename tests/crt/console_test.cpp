@@ -1,8 +1,8 @@
 #include "crt/console.h"
 
-#include "platform/host_script.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
+#include "platform/core/machine.h"
+#include "platform/runtime/runtime.h"
+#include "support/host_script.h"
 #include "system/IOUNIT.h"
 
 #include <gtest/gtest.h>

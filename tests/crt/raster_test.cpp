@@ -1,10 +1,10 @@
 #include "crt/raster.h"
 #include "graphics/plot_fixture.h"
-#include "platform/cga_card.h"
-#include "platform/display.h"
-#include "platform/hercules_card.h"
-#include "platform/runtime.h"
-#include "platform/screen_png.h"
+#include "platform/host/screen_png.h"
+#include "platform/runtime/runtime.h"
+#include "platform/video/cga_card.h"
+#include "platform/video/display.h"
+#include "platform/video/hercules_card.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

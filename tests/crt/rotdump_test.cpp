@@ -6,8 +6,8 @@
 #include "graphics/graphics.h"
 #include "system/IOUNIT.h"
 
-#include "platform/machine.h"
-#include "platform/printer.h"
+#include "platform/core/machine.h"
+#include "platform/devices/printer.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 #include "hpplot/hpplot.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "support/units.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"

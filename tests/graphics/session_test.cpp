@@ -1,9 +1,9 @@
 #include "graphics/graphics.h"
-#include "platform/display.h"
-#include "platform/keyboard_bios.h"
-#include "platform/runtime.h"
-#include "platform/serial_link.h"
-#include "platform/uart8250.h"
+#include "platform/bios/keyboard_bios.h"
+#include "platform/chips/serial_link.h"
+#include "platform/chips/uart8250.h"
+#include "platform/runtime/runtime.h"
+#include "platform/video/display.h"
 #include "plot_fixture.h"
 
 #include <deque>

@@ -3,8 +3,8 @@
 #include "crt/raster.h"
 
 #include "graphics/plot_fixture.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/devices/printer.h"
+#include "platform/runtime/runtime.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

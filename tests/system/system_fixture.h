@@ -1,6 +1,6 @@
 // A booted machine on a clock the tests set, with the units' state reset.
 #pragma once
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 

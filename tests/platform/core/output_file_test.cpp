@@ -1,7 +1,7 @@
 // Output files: what reaches the disk, what is recorded for the end of the run, and how each way
 // of losing a file is told.
 #include "platform/core/output_file.h"
-#include "platform/plotter7475_render.h"
+#include "platform/devices/plotter7475_render.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,184 @@
+#include "platform/chips/uart8250.h"
+
+namespace platform {
+
+Uart8250::Uart8250(Machine& m, uint16_t base, int irqLine, std::unique_ptr<SerialLink> link)
+    : m_(m), base_(base), irq_(irqLine), link_(std::move(link)) {
+    if (!link_) link_ = std::make_unique<NullLink>();
+    link_->attach(this);
+    msr_ = 0xB0; // DCD, DSR, CTS: the far side is there and ready
+    m_.ports.attach(*this);
+}
+
+Uart8250::~Uart8250() {
+    m_.ports.detach(*this);
+    link_->close();
+    link_->attach(nullptr);
+}
+
+std::unique_ptr<SerialLink> Uart8250::setLink(std::unique_ptr<SerialLink> link) {
+    if (!link) link = std::make_unique<NullLink>();
+    link_->close();
+    link_->attach(nullptr);
+    std::swap(link_, link);
+    link_->attach(this);
+    return link;
+}
+
+std::vector<uint16_t> Uart8250::ports() const {
+    std::vector<uint16_t> p;
+    for (uint16_t i = 0; i < 8; ++i)
+        p.push_back(uint16_t(base_ + i));
+    return p;
+}
+
+LineSettings Uart8250::settings() const {
+    LineSettings s;
+    s.divisor = uint16_t(dll_ | (dlm_ << 8));
+    s.dataBits = 5 + (lcr_ & 0x03);
+    s.stopBits = (lcr_ & 0x04) ? 2 : 1;
+    if (!(lcr_ & 0x08))
+        s.parity = 'N';
+    else if (lcr_ & 0x20)
+        s.parity = (lcr_ & 0x10) ? 'S' : 'M';
+    else
+        s.parity = (lcr_ & 0x10) ? 'E' : 'O';
+    return s;
+}
+
+uint8_t Uart8250::interruptId() const {
+    if ((ier_ & 0x04) && (lsr_ & (kOverrun | kParityError | kFramingError | kBreak))) return 0x06;
+    if ((ier_ & 0x01) && (lsr_ & kDataReady)) return 0x04;
+    if ((ier_ & 0x02) && thrInterrupt_) return 0x02;
+    if ((ier_ & 0x08) && (msr_ & 0x0F)) return 0x00;
+    return 0x01; // nothing pending
+}
+
+void Uart8250::update() {
+    bool high = (mcr_ & kOut2) && !(mcr_ & kLoop) && !(interruptId() & 0x01);
+    if (high != lineHigh_) {
+        lineHigh_ = high;
+        m_.irq(irq_, high);
+    }
+}
+
+void Uart8250::fillReceiver() {
+    if ((lsr_ & kDataReady) || wire_.empty()) return;
+    Arrival a = wire_.front();
+    wire_.pop_front();
+    rbr_ = uint8_t(a.byte & ((1u << (5 + (lcr_ & 0x03))) - 1));
+    lsr_ |= uint8_t(kDataReady | a.errors);
+}
+
+void Uart8250::receive(uint8_t byte) {
+    receiveWithError(byte, 0);
+}
+
+void Uart8250::receiveWithError(uint8_t byte, uint8_t errorBits) {
+    wire_.push_back({byte, uint8_t(errorBits & (kParityError | kFramingError | kBreak))});
+    fillReceiver();
+    update();
+}
+
+void Uart8250::sendChar(uint8_t byte) {
+    byte = uint8_t(byte & ((1u << (5 + (lcr_ & 0x03))) - 1));
+    if (mcr_ & kLoop)
+        receive(byte);
+    else
+        link_->transmit(byte);
+    lsr_ |= kThrEmpty | kTxEmpty;
+    thrInterrupt_ = true;
+}
+
+void Uart8250::settingsChanged() {
+    link_->configure(settings());
+}
+
+uint8_t Uart8250::in(uint16_t port) {
+    uint16_t reg = uint16_t(port - base_);
+    // Reading the line status over and over is a wait loop: let the host side come in.
+    if (reg == kLsr && lastRead_ == kLsr) m_.idle();
+    lastRead_ = reg;
+    uint8_t v = 0xFF;
+    switch (reg) {
+    case kData:
+        if (lcr_ & kDlab) return dll_;
+        v = rbr_;
+        lsr_ = uint8_t(lsr_ & ~kDataReady);
+        // The next character on the wire comes in after this one has gone: a new edge.
+        update();
+        fillReceiver();
+        break;
+    case kIer:
+        return (lcr_ & kDlab) ? dlm_ : ier_;
+    case kIir:
+        v = interruptId();
+        if (v == 0x02) thrInterrupt_ = false;
+        break;
+    case kLcr:
+        return lcr_;
+    case kMcr:
+        return mcr_;
+    case kLsr:
+        v = lsr_;
+        lsr_ = uint8_t(lsr_ & ~(kOverrun | kParityError | kFramingError | kBreak));
+        break;
+    case kMsr:
+        if (mcr_ & kLoop)
+            return uint8_t(((mcr_ & 0x02) << 3) | ((mcr_ & 0x01) << 5) | ((mcr_ & 0x04) << 4) |
+                           ((mcr_ & 0x08) << 4));
+        v = msr_;
+        msr_ &= 0xF0;
+        break;
+    case kScr:
+        return scr_;
+    }
+    update();
+    return v;
+}
+
+void Uart8250::out(uint16_t port, uint8_t value) {
+    uint16_t reg = uint16_t(port - base_);
+    lastRead_ = reg;
+    switch (reg) {
+    case kData:
+        if (lcr_ & kDlab) {
+            dll_ = value;
+            settingsChanged();
+            return;
+        }
+        thrInterrupt_ = false;
+        sendChar(value);
+        break;
+    case kIer:
+        if (lcr_ & kDlab) {
+            dlm_ = value;
+            settingsChanged();
+            return;
+        }
+        // Enabling the transmitter interrupt with the holding register empty raises it at once.
+        if ((value & 0x02) && !(ier_ & 0x02) && (lsr_ & kThrEmpty)) thrInterrupt_ = true;
+        ier_ = uint8_t(value & 0x0F);
+        break;
+    case kLcr: {
+        uint8_t old = lcr_;
+        lcr_ = value;
+        if ((old & 0x7F) != (value & 0x7F)) settingsChanged();
+        break;
+    }
+    case kMcr: {
+        uint8_t old = mcr_;
+        mcr_ = uint8_t(value & 0x1F);
+        if ((old & 0x03) != (mcr_ & 0x03)) link_->modemControl(mcr_ & 0x01, mcr_ & 0x02);
+        break;
+    }
+    case kScr:
+        scr_ = value;
+        return;
+    default: // line and modem status are read-only
+        return;
+    }
+    update();
+}
+
+} // namespace platform

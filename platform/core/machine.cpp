@@ -1,0 +1,132 @@
+#include "platform/core/machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+constexpr uint16_t kCodeFirstOffset = 0x0100; // host code addresses: F000:0100, 0104, ...
+std::unique_ptr<Machine> current;
+} // namespace
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)), clock_(std::make_unique<HostClock>()) {}
+
+Machine::~Machine() {
+    // Devices may unregister from the bus or from the pollers while they go.
+    while (!owned_.empty())
+        owned_.pop_back();
+}
+
+FarPtr Machine::registerCode(Service fn) {
+    if (code_.size() >= 0x3000) throw std::length_error("too many host code entries");
+    code_.push_back(std::move(fn));
+    return FarPtr{kRomSegment, uint16_t(kCodeFirstOffset + 4 * (code_.size() - 1))};
+}
+
+void Machine::setVector(uint8_t n, FarPtr handler) {
+    mem.write16(uint32_t(n) * 4, handler.off);
+    mem.write16(uint32_t(n) * 4 + 2, handler.seg);
+}
+
+FarPtr Machine::vector(uint8_t n) const {
+    return FarPtr{mem.read16(uint32_t(n) * 4 + 2), mem.read16(uint32_t(n) * 4)};
+}
+
+void Machine::interrupt(uint8_t n, Registers& r) {
+    safePoint();
+    FarPtr v = vector(n);
+    if (v.seg == kRomSegment && v.off >= kCodeFirstOffset && (v.off - kCodeFirstOffset) % 4 == 0) {
+        std::size_t idx = (v.off - kCodeFirstOffset) / 4;
+        if (idx < code_.size() && code_[idx]) code_[idx](r);
+    }
+    safePoint();
+}
+
+void Machine::irq(int line, bool level) {
+    if (pic_) pic_->request(line, level);
+}
+
+void Machine::sti() {
+    interruptsEnabled_ = true;
+    safePoint();
+}
+
+void Machine::safePoint() {
+    if (!pic_ || inInterrupt_) return;
+    while (interruptsEnabled_) {
+        int vec = pic_->acknowledge();
+        if (vec < 0) break;
+        // The handler runs with interrupts disabled, as after INTA; IRET gives back the flag.
+        inInterrupt_ = true;
+        interruptsEnabled_ = false;
+        Registers r;
+        interrupt(uint8_t(vec), r);
+        interruptsEnabled_ = true;
+        inInterrupt_ = false;
+    }
+}
+
+uint8_t Machine::in(uint16_t port) {
+    safePoint();
+    uint8_t v = ports.in(port);
+    safePoint();
+    return v;
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    safePoint();
+    ports.out(port, value);
+    safePoint();
+}
+
+void Machine::idle() {
+    // A poller may add or remove pollers while it polls: the poll goes over those of its start.
+    // The busy waits of the system come here very often, so the list is kept, not copied anew.
+    std::vector<HostPoller*> list;
+    list.swap(polling_);
+    list.assign(pollers_.begin(), pollers_.end());
+    for (HostPoller* p : list)
+        p->poll(idleWaitMicros_);
+    polling_.swap(list);
+    clock_->onIdle();
+    safePoint();
+}
+
+void Machine::removePoller(HostPoller* p) {
+    pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), p), pollers_.end());
+}
+
+Machine& machine() {
+    if (!current) throw std::logic_error("no machine booted");
+    return *current;
+}
+
+bool machineExists() {
+    return current != nullptr;
+}
+
+bool clockFollowsHost(const MachineConfig& config) {
+    if (config.realTime || config.personWatching) return true;
+    for (auto& [com, what] : config.serial)
+        if (what == "pty" || what.rfind("tty:", 0) == 0) return true;
+    return false;
+}
+
+Machine& bootMachine(const MachineConfig& config) {
+    current.reset();
+    current = std::make_unique<Machine>(config);
+    if (!clockFollowsHost(config)) current->setClock(makeOwnClock());
+    installBios(*current);
+    installDisplay(*current);
+    installDos(*current);
+    installSerial(*current);
+    return *current;
+}
+
+void shutdownMachine() {
+    current.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,150 @@
+// The virtual PC: address space, port bus, interrupt vectors and the services behind them, the
+// interrupt flag and hardware interrupt delivery, the clock and the idle poll.
+#pragma once
+#include "platform/core/clock.h"
+#include "platform/core/config.h"
+#include "platform/core/farptr.h"
+#include "platform/core/memory.h"
+#include "platform/core/ports.h"
+#include "platform/core/registers.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Fixed places in conventional memory.
+inline constexpr uint16_t kBiosDataSegment = 0x0040;
+inline constexpr uint16_t kEnvironmentSegment = 0x0800; // up to 32 KiB of NAME=value entries
+inline constexpr uint16_t kPspSegment = 0x1000;         // program segment prefix (256 bytes)
+inline constexpr uint16_t kDataSegment = 0x1010;        // the program's data segment (64 KiB)
+inline constexpr uint16_t kArenaFirstSegment = 0x2010;  // first paragraph DOS hands out
+inline constexpr uint16_t kArenaEndSegment = 0xA000;    // end of conventional memory
+inline constexpr uint16_t kRomSegment = 0xF000;
+inline constexpr FarPtr kRomFont{0xF000, 0xFA6E};
+inline constexpr FarPtr kEquipmentWord{0x0040, 0x0010};
+
+// The interrupt controller, when one is fitted: it takes interrupt requests from devices and
+// names the vector to run, or -1.
+class InterruptController {
+  public:
+    virtual ~InterruptController() = default;
+    virtual void request(int line, bool level) = 0;
+    virtual int acknowledge() = 0;
+};
+
+// Something on the host side that the virtual PC must look at while the system waits:
+// a terminal keyboard, a serial line. poll() may block up to waitMicros for input.
+class HostPoller {
+  public:
+    virtual ~HostPoller() = default;
+    virtual void poll(int64_t waitMicros) = 0;
+};
+
+class Machine {
+  public:
+    using Service = std::function<void(Registers&)>;
+
+    explicit Machine(MachineConfig config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Memory mem;
+    PortBus ports;
+    const MachineConfig& config() const { return config_; }
+
+    // Code of the host: a service is given an address in the ROM segment, so that interrupt
+    // vectors hold ordinary far pointers.
+    FarPtr registerCode(Service fn);
+    void setVector(uint8_t n, FarPtr handler);
+    FarPtr vector(uint8_t n) const;
+    // INT n with the given registers; a vector that points at no registered code returns at once.
+    void interrupt(uint8_t n, Registers& r);
+    // INT n with a service installed under it directly (the BIOS and DOS use this at boot).
+    void installService(uint8_t n, Service fn) { setVector(n, registerCode(std::move(fn))); }
+
+    // Hardware interrupts.
+    void setInterruptController(InterruptController* pic) { pic_ = pic; }
+    InterruptController* interruptController() const { return pic_; }
+    void irq(int line, bool level);
+    void cli() { interruptsEnabled_ = false; }
+    void sti();
+    bool interruptsEnabled() const { return interruptsEnabled_; }
+    // A point where a pending hardware interrupt may run: each port access, interrupt service
+    // call and re-enabling of interrupts passes here.
+    void safePoint();
+
+    // Port access of the system, with its safe point.
+    uint8_t in(uint16_t port);
+    void out(uint16_t port, uint8_t value);
+
+    // Clock.
+    Clock& clock() { return *clock_; }
+    void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+
+    // A busy-wait poll of the system: the host pollers get a short wait, the clock its idle step,
+    // then pending interrupts run.
+    void idle();
+    void addPoller(HostPoller* p) { pollers_.push_back(p); }
+    void removePoller(HostPoller* p);
+    void setIdleWaitMicros(int64_t us) { idleWaitMicros_ = us; }
+
+    // Parts of the machine (devices, services) owned by it for its lifetime.
+    template <class T, class... A> T& make(A&&... args) {
+        auto p = std::make_unique<Holder<T>>(std::forward<A>(args)...);
+        T& ref = p->value;
+        owned_.push_back(std::move(p));
+        return ref;
+    }
+
+    // The part of type T that make<T> built, or nullptr.
+    template <class T> T* get() {
+        for (auto& p : owned_)
+            if (auto* h = dynamic_cast<Holder<T>*>(p.get())) return &h->value;
+        return nullptr;
+    }
+
+  private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <class T> struct Holder : HolderBase {
+        template <class... A> explicit Holder(A&&... a) : value(std::forward<A>(a)...) {}
+        T value;
+    };
+
+    MachineConfig config_;
+    std::deque<Service> code_; // a deque: a service may register more code while it runs
+    InterruptController* pic_ = nullptr;
+    bool interruptsEnabled_ = true;
+    bool inInterrupt_ = false;
+    std::unique_ptr<Clock> clock_;
+    std::vector<HostPoller*> pollers_;
+    std::vector<HostPoller*> polling_; // the pollers of the running idle poll
+    int64_t idleWaitMicros_ = 1000;
+    std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
+};
+
+// The one machine the system runs on.
+Machine& machine();
+bool machineExists();
+// True when the clock of a machine built from the configuration follows the host's: asked for
+// (--real-time), a person at the host's terminal or window, or a host peer (pty or tty) on a
+// serial port, who all can notice how long a wait takes. Otherwise the machine runs on its own
+// clock, and a wait on it costs no host time.
+bool clockFollowsHost(const MachineConfig& config);
+// Builds a fresh machine from the configuration, with its BIOS, DOS, devices and clock, and makes
+// it the current one. The previous machine is destroyed first.
+Machine& bootMachine(const MachineConfig& config);
+void shutdownMachine();
+
+// The parts a machine is built from; each is defined beside the device or service it installs.
+void installBios(Machine& m);    // BIOS data area, ROM font and signature, INT 10h/16h/17h/1Ah
+void installDos(Machine& m);     // INT 21h, program segment prefix, environment, memory arena
+void installDisplay(Machine& m); // display adapters: CRT controllers, text and graphics memory
+void installSerial(Machine& m);  // 8259, the 8250 UARTs and what they are connected to
+
+} // namespace platform

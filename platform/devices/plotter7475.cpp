@@ -1,0 +1,191 @@
+#include "platform/devices/plotter7475.h"
+
+#include "platform/core/output_file.h"
+#include "platform/devices/plotter7475_render.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The fields of an escape sequence's parameter list; an empty field is -1.
+std::vector<int> escFields(const std::string& s) {
+    std::vector<int> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = s.find(';', start);
+        std::string f = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out.push_back(f.empty() ? -1 : std::atoi(f.c_str()));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+int field(const std::vector<int>& f, std::size_t i) {
+    return i < f.size() ? f[i] : -1;
+}
+
+} // namespace
+
+Plotter7475::Plotter7475(std::string folder, std::string baseName)
+    : folder_(std::move(folder)), baseName_(std::move(baseName)) {
+    hpgl_.onReply = [this](const std::string& text) { reply(text); };
+    hpgl_.onPlotEnd = [this] { finishPlot(); };
+}
+
+Plotter7475::~Plotter7475() {
+    close();
+}
+
+std::string Plotter7475::plotPath(int n) const {
+    std::string base = outputPath(folder_, baseName_);
+    return n > 1 ? base + "-" + std::to_string(n) : base;
+}
+
+void Plotter7475::finishPlot() {
+    if (!hpgl_.hasContent()) return;
+    ++plots_;
+    std::string base = plotPath(plots_);
+    {
+        OutputFile f(base + ".hgl");
+        f.write(hpgl_.fileText());
+    }
+    WriteSheetSvg(hpgl_.sheet(), base + ".svg");
+    WriteSheetPng(hpgl_.sheet(), base + ".png");
+    hpgl_.startNewPlot();
+}
+
+void Plotter7475::close() {
+    try {
+        finishPlot();
+    } catch (...) {
+        // The machine is going away; a picture that cannot be written is lost.
+    }
+}
+
+void Plotter7475::modemControl(bool dtr, bool) {
+    if (dtr_ && !dtr) finishPlot(); // the port was closed
+    dtr_ = dtr;
+}
+
+void Plotter7475::send(const std::string& bytes) {
+    for (char c : bytes)
+        deliver(uint8_t(c));
+}
+
+void Plotter7475::reply(const std::string& text) {
+    if (trigger_ >= 0)
+        held_ += text + terminator_;
+    else
+        send(text + terminator_);
+}
+
+void Plotter7475::transmit(uint8_t byte) {
+    if (escState_ != 0 || byte == 0x1B) {
+        escape(byte);
+        return;
+    }
+    if (enqChar_ >= 0 && byte == enqChar_) {
+        // Everything received has been plotted already, so a whole block always fits.
+        if (kBufferSize >= blockSize_) send(ack_);
+        return;
+    }
+    if (trigger_ >= 0 && byte == trigger_) {
+        std::string out;
+        out.swap(held_);
+        send(out);
+        return;
+    }
+    if (on_) hpgl_.feed(byte);
+}
+
+void Plotter7475::escape(uint8_t byte) {
+    switch (escState_) {
+    case 0:
+        escState_ = 1;
+        return;
+    case 1:
+        escState_ = byte == '.' ? 2 : 0;
+        return;
+    case 2:
+        escLetter_ = char(byte);
+        escParams_.clear();
+        if (std::string("@HIMNT").find(escLetter_) != std::string::npos) {
+            escState_ = 3;
+        } else {
+            escState_ = 0;
+            runEscape();
+        }
+        return;
+    default:
+        if (byte == ':') {
+            escState_ = 0;
+            runEscape();
+        } else if (byte == 0x1B) { // a new sequence ends a parameter list without its colon
+            runEscape();
+            escState_ = 1;
+        } else {
+            escParams_ += char(byte);
+        }
+        return;
+    }
+}
+
+void Plotter7475::runEscape() {
+    std::vector<int> f = escFields(escParams_);
+    switch (escLetter_) {
+    case '(':
+    case 'Y':
+        on_ = true;
+        break;
+    case ')':
+    case 'Z':
+        on_ = false;
+        break;
+    case 'B': // free buffer space
+    case 'L': // buffer size
+        reply(std::to_string(kBufferSize));
+        break;
+    case 'E':
+        reply("0");
+        break;
+    case 'O':
+        reply("8"); // buffer empty, ready
+        break;
+    case 'A':
+        reply("7475A");
+        break;
+    case 'R': // reset the handshake
+        blockSize_ = 80;
+        enqChar_ = -1;
+        ack_.clear();
+        trigger_ = -1;
+        terminator_ = "\r";
+        break;
+    case 'I': {
+        blockSize_ = field(f, 0) > 0 ? field(f, 0) : 80;
+        enqChar_ = field(f, 1) > 0 ? field(f, 1) : -1;
+        ack_.clear();
+        for (std::size_t i = 2; i < f.size(); ++i)
+            if (f[i] >= 0) ack_ += char(f[i]);
+        break;
+    }
+    case 'M': {
+        trigger_ = field(f, 1) > 0 ? field(f, 1) : -1;
+        terminator_.clear();
+        if (field(f, 3) > 0) terminator_ += char(field(f, 3));
+        if (field(f, 4) > 0) terminator_ += char(field(f, 4));
+        if (terminator_.empty()) terminator_ = "\r";
+        break;
+    }
+    case 'K': // abort: forget what is held
+        held_.clear();
+        break;
+    default: // configuration sequences without effect here
+        break;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+// The built-in HP 7475A plotter on a serial line. Its I/O side answers the device-control escape
+// sequences (ESC . ...), the ENQ/acknowledge block handshake once ESC.I has set it up, and holds
+// every reply until the output trigger character set by ESC.M arrives. HP-GL goes to the
+// interpreter. When the plot ends (pen put away and lifted, the port closed, or the machine shut
+// down) it writes NAME.hgl, NAME.svg and NAME.png in its folder; the second plot of a run gets
+// NAME-2, the third NAME-3, and so on.
+#pragma once
+#include "platform/chips/serial_link.h"
+#include "platform/devices/plotter7475_hpgl.h"
+
+#include <string>
+
+namespace platform {
+
+class Plotter7475 final : public SerialLink {
+  public:
+    static constexpr int kBufferSize = 1024;
+
+    Plotter7475(std::string folder, std::string baseName);
+    ~Plotter7475() override;
+
+    void transmit(uint8_t byte) override;
+    void modemControl(bool dtr, bool rts) override;
+    void close() override;
+
+    // Writes the plot drawn so far (if any) and begins a new sheet.
+    void finishPlot();
+    // The files of plot n (1 for the first): base path without the extension.
+    std::string plotPath(int n) const;
+    int plotsWritten() const { return plots_; }
+    const HpglInterpreter& interpreter() const { return hpgl_; }
+
+  private:
+    void escape(uint8_t byte);
+    void runEscape();
+    void reply(const std::string& text);
+    void send(const std::string& bytes);
+
+    std::string folder_, baseName_;
+    HpglInterpreter hpgl_;
+    int plots_ = 0;
+    bool on_ = true;
+    // Handshake and output settings (ESC.I, ESC.M).
+    int blockSize_ = 80;
+    int enqChar_ = -1;
+    std::string ack_;
+    int trigger_ = -1;
+    std::string terminator_ = "\r";
+    std::string held_;
+    // Escape sequence being read.
+    int escState_ = 0; // 0 none, 1 after ESC, 2 after ESC '.', 3 reading parameters
+    char escLetter_ = 0;
+    std::string escParams_;
+    bool dtr_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+// CON of the virtual DOS: the console functions of INT 21h and the device behind handles 0 to 2.
+// Output goes into the text screen at the cursor through the BIOS teletype (and to the host's
+// transcript); input comes from the BIOS key buffer, or line by line from the host.
+#pragma once
+#include "platform/bios/keyboard_bios.h"
+#include "platform/bios/video_bios.h"
+#include "platform/dos/dos.h"
+
+#include <string>
+
+namespace platform {
+
+class ConsoleDevice final : public DosConsole {
+  public:
+    ConsoleDevice(Machine& m, KeyboardBios& kb, VideoBios& video) : m_(m), kb_(kb), video_(video) {}
+
+    uint16_t read(uint8_t* buf, uint16_t max) override;
+    void write(const uint8_t* buf, uint16_t n) override;
+
+    // One edited line of at most maxChars characters, echoed; without its CR.
+    std::string readLine(unsigned maxChars);
+    // The next character for functions 01h, 06h, 07h, 08h: an extended key comes as 0, then
+    // its scan code on the next call.
+    uint8_t nextChar();
+    bool charWaiting() const { return pendingScan_ != 0 || kb_.hasKey(); }
+    // Ctrl-C seen by a function that honours it: "^C" is echoed and the program ends.
+    [[noreturn]] void breakProgram();
+
+    // Names the question the next answer line is for; used in the message when the input ends
+    // before it is answered. Without one, the text left of the cursor names it.
+    void setAnswerContext(std::string question) { context_ = std::move(question); }
+
+    KeyboardBios& keyboard() { return kb_; }
+    VideoBios& video() { return video_; }
+
+  private:
+    std::string questionOnScreen() const;
+    void echo(const std::string& text);
+
+    Machine& m_;
+    KeyboardBios& kb_;
+    VideoBios& video_;
+    uint8_t pendingScan_ = 0;
+    std::string context_;
+};
+
+// The console device of the machine (built by installDosConsole), or nullptr.
+ConsoleDevice* consoleDevice(Machine& m);
+// Connects the console to the host side (nullptr: no host; answers then end at once).
+void setConsoleHost(Machine& m, ConsoleHost* host);
+// See ConsoleDevice::setAnswerContext; on the current machine.
+void setAnswerContext(std::string question);
+
+} // namespace platform

@@ -1,0 +1,12 @@
+// A screen picture as PNG bytes, for the host to save or a test to compare.
+#pragma once
+#include "platform/video/display.h"
+
+#include <string>
+
+namespace platform {
+
+// Empty when the picture could not be encoded (no memory for it, or an empty picture).
+std::string screenPicturePng(const ScreenPicture& picture);
+
+} // namespace platform

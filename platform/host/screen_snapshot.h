@@ -1,0 +1,35 @@
+// What the host is shown of a graphics screen: while the system waits for a key with a graphics
+// page on the display (or the display dark), the picture is saved as screen-1.png, screen-2.png,
+// ... in the output folder (one file per wait), at the monitor's 4:3 unless raw pictures are
+// asked for, and a terminal host shows a one-line note meanwhile.
+#pragma once
+#include "platform/core/machine.h"
+#include "platform/video/display.h"
+
+#include <string>
+
+namespace platform {
+
+class ScreenSnapshots {
+  public:
+    explicit ScreenSnapshots(Machine& m) : m_(m) {}
+    // The system asks for a key. The first ask of a wait saves the shown graphics picture, if any.
+    void keyWanted();
+    // A key was handed to the system: the wait is over.
+    void keyDelivered();
+    // How many pictures were saved.
+    int saved() const { return saved_; }
+    // True from the first ask for a key until a key is handed over.
+    bool waiting() const { return waiting_; }
+
+  private:
+    Machine& m_;
+    bool waiting_ = false;
+    bool noted_ = false;
+    int saved_ = 0;
+};
+
+// The machine's snapshot keeper, or nullptr on a machine without displays.
+ScreenSnapshots* screenSnapshots(Machine& m);
+
+} // namespace platform

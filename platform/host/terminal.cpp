@@ -1,0 +1,355 @@
+#include "platform/host/terminal.h"
+
+#include "platform/core/cpu_pace.h"
+#include "platform/dos/console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// What a fatal signal needs to give the terminal back; only async-signal-safe calls use it.
+struct SavedTerminal {
+    volatile sig_atomic_t active = 0;
+    int inFd = 0, outFd = 1;
+    termios mode{};
+};
+SavedTerminal saved;
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGFPE, SIGSEGV, SIGBUS, SIGABRT};
+
+void restoreTerminal() {
+    if (!saved.active) return;
+    saved.active = 0;
+    tcsetattr(saved.inFd, TCSAFLUSH, &saved.mode);
+    ssize_t w = write(saved.outFd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    (void)w;
+}
+
+void onFatalSignal(int sig) {
+    restoreTerminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+struct Seq {
+    const char* text;
+    uint8_t scan;
+};
+// Terminal key sequences after ESC and the PC scan codes of those keys.
+constexpr Seq kSequences[] = {
+    {"[A", 0x48},   {"[B", 0x50},   {"[C", 0x4D},   {"[D", 0x4B},   {"[H", 0x47},   {"[F", 0x4F},
+    {"OA", 0x48},   {"OB", 0x50},   {"OC", 0x4D},   {"OD", 0x4B},   {"OH", 0x47},   {"OF", 0x4F},
+    {"[1~", 0x47},  {"[4~", 0x4F},  {"[2~", 0x52},  {"[3~", 0x53},  {"[5~", 0x49},  {"[6~", 0x51},
+    {"OP", 0x3B},   {"OQ", 0x3C},   {"OR", 0x3D},   {"OS", 0x3E},   {"[11~", 0x3B}, {"[12~", 0x3C},
+    {"[13~", 0x3D}, {"[14~", 0x3E}, {"[15~", 0x3F}, {"[17~", 0x40}, {"[18~", 0x41}, {"[19~", 0x42},
+    {"[20~", 0x43}, {"[21~", 0x44}, {"[23~", 0x85}, {"[24~", 0x86}, {"[[A", 0x3B},  {"[[B", 0x3C},
+    {"[[C", 0x3D},  {"[[D", 0x3E},  {"[[E", 0x3F},
+};
+
+uint16_t plainKey(uint8_t ch) {
+    switch (ch) {
+    case 0x0D:
+    case 0x0A:
+        return kEnterKey;
+    case 0x7F:
+    case 0x08:
+        return 0x0E08;
+    case 0x09:
+        return 0x0F09;
+    case 0x1B:
+        return 0x011B;
+    case 0x03:
+        return 0x2E03;
+    default:
+        return ch;
+    }
+}
+
+constexpr const char* kCp437[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ",
+    "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ",
+    "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕",
+    "╣", "║", "╗", "╝", "╜", "╛", "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦",
+    "╠", "═", "╬", "╧", "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐",
+    "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩", "≡", "±",
+    "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
+};
+constexpr const char* kCp437Low[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+
+} // namespace
+
+// --- keys ---
+
+void KeyDecoder::feed(const char* bytes, std::size_t n) {
+    pending_.append(bytes, n);
+    while (decodeOne(false)) {
+    }
+}
+
+void KeyDecoder::flush() {
+    while (decodeOne(true)) {
+    }
+}
+
+bool KeyDecoder::takeKey(uint16_t& key) {
+    if (keys_.size() < 2) return false;
+    key = uint16_t(uint8_t(keys_[0]) | uint8_t(keys_[1]) << 8);
+    keys_.erase(0, 2);
+    return true;
+}
+
+bool KeyDecoder::decodeOne(bool final) {
+    if (pending_.empty()) return false;
+    auto put = [this](uint16_t k, std::size_t used) {
+        keys_ += char(k & 0xFF);
+        keys_ += char(k >> 8);
+        pending_.erase(0, used);
+        return true;
+    };
+    auto ch = uint8_t(pending_[0]);
+    if (ch == 0x1B) {
+        std::string rest = pending_.substr(1);
+        for (const Seq& s : kSequences)
+            if (rest.rfind(s.text, 0) == 0)
+                return put(uint16_t(s.scan << 8), 1 + std::strlen(s.text));
+        bool prefix = false;
+        for (const Seq& s : kSequences)
+            if (std::string_view(s.text).rfind(rest, 0) == 0) prefix = true;
+        if (prefix && !final) return false; // wait for the rest of the sequence
+        if (rest.size() >= 2 && rest[0] == '[') {
+            // An unknown sequence: skip it up to its final byte.
+            std::size_t end = 1;
+            while (end < rest.size() && !(rest[end] >= 0x40 && rest[end] <= 0x7E))
+                ++end;
+            if (end < rest.size()) {
+                pending_.erase(0, end + 2);
+                return true;
+            }
+            if (!final) return false;
+        }
+        return put(plainKey(0x1B), 1);
+    }
+    if (ch >= 0x80) {
+        // A UTF-8 character: not on the PC keyboard; taken as '?'.
+        std::size_t len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+        if (pending_.size() < len && !final) return false;
+        return put('?', std::min(len, pending_.size()));
+    }
+    return put(plainKey(ch), 1);
+}
+
+// --- screen ---
+
+std::string sgrForAttribute(uint8_t attr, bool monochrome) {
+    if (attr == 0x07) return "0";
+    if ((attr & 0x7F) == 0x70) return "0;7";
+    if (attr == 0x0F) return "0;1";
+    std::string s = "0";
+    if (monochrome) {
+        if ((attr & 0x70) != 0)
+            s += ";7";
+        else if ((attr & 0x07) == 0x01)
+            s += ";4";
+        else if ((attr & 0x07) == 0)
+            s += ";8";
+        if (attr & 0x08) s += ";1";
+        return s;
+    }
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // IBM colour order -> ANSI
+    int fg = kAnsi[attr & 7], bg = kAnsi[(attr >> 4) & 7];
+    s += ";" + std::to_string(attr & 0x08 ? 90 + fg : 30 + fg);
+    s += ";" + std::to_string(40 + bg);
+    return s;
+}
+
+const char* glyphUtf8(uint8_t ch) {
+    static char ascii[128][2];
+    if (ch >= 0x80) return kCp437[ch - 0x80];
+    if (ch < 0x20) return kCp437Low[ch];
+    if (ch == 0x7F) return "⌂";
+    ascii[ch][0] = char(ch);
+    ascii[ch][1] = 0;
+    return ascii[ch];
+}
+
+// --- the bridge ---
+
+bool TerminalHost::atTerminal(int inFd, int outFd) {
+    termios mode{};
+    return isatty(inFd) && isatty(outFd) && tcgetattr(inFd, &mode) == 0;
+}
+
+TerminalHost::TerminalHost(Machine& m, int inFd, int outFd)
+    : m_(m), kb_(*m.get<KeyboardBios>()), video_(*m.get<VideoBios>()), inFd_(inFd), outFd_(outFd) {
+    mirror_ = atTerminal(inFd_, outFd_);
+    if (mirror_) {
+        termios raw{};
+        if (tcgetattr(inFd_, &saved.mode) != 0) {
+            mirror_ = false;
+        } else {
+            saved.inFd = inFd_;
+            saved.outFd = outFd_;
+            raw = saved.mode;
+            cfmakeraw(&raw);
+            raw.c_oflag |= OPOST | ONLCR;
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            for (int sig : kSignals)
+                signal(sig, onFatalSignal);
+            saved.active = 1;
+            tcsetattr(inFd_, TCSAFLUSH, &raw);
+            emit("\x1b[?1049h\x1b[0m\x1b[2J");
+            m_.addPoller(this);
+            setProcessorPace(true, [this] { refresh(); });
+        }
+    }
+    setConsoleHost(m_, this);
+}
+
+TerminalHost::~TerminalHost() {
+    finish();
+    if (kb_.host() == this) setConsoleHost(m_, nullptr);
+}
+
+void TerminalHost::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (mirror_) {
+        refresh();
+        m_.removePoller(this);
+        setProcessorPace(false);
+        restoreTerminal();
+        for (int sig : kSignals)
+            signal(sig, SIG_DFL);
+    }
+}
+
+void TerminalHost::emit(const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t w = write(outFd_, s.data() + done, s.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        done += std::size_t(w);
+    }
+}
+
+void TerminalHost::refresh() {
+    if (!mirror_ || finished_) return;
+    if (!video_.textPageVisible()) {
+        shownValid_ = false; // the whole page is drawn again when text comes back
+        return;
+    }
+    bool mono = video_.mode() == 7;
+    unsigned cols = std::min(video_.columns(), 80u);
+    uint32_t base = FarPtr{video_.textSegment(), 0}.linear();
+    std::string out;
+    int atRow = -1, atCol = -1;
+    int attrNow = -1;
+    for (unsigned r = 0; r < kTextRows; ++r)
+        for (unsigned c = 0; c < cols; ++c) {
+            uint16_t cell = m_.mem.read16(base + 2 * (r * video_.columns() + c));
+            uint16_t& was = shown_[r * 80 + c];
+            if (shownValid_ && was == cell) continue;
+            was = cell;
+            if (int(r) != atRow || int(c) != atCol)
+                out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+            uint8_t attr = uint8_t(cell >> 8);
+            if (attr != attrNow) {
+                out += "\x1b[" + sgrForAttribute(attr, mono) + "m";
+                attrNow = attr;
+            }
+            out += glyphUtf8(uint8_t(cell));
+            atRow = int(r);
+            atCol = int(c) + 1;
+        }
+    shownValid_ = true;
+    if (!out.empty()) out += "\x1b[0m";
+    int row = video_.cursorRow(), col = std::min<int>(video_.cursorCol(), int(cols) - 1);
+    if (!out.empty() || row != shownRow_ || col != shownCol_) {
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+        shownRow_ = row;
+        shownCol_ = col;
+    }
+    bool hidden = (video_.cursorShape() & 0x2000) != 0;
+    if (hidden != cursorHidden_) {
+        out += hidden ? "\x1b[?25l" : "\x1b[?25h";
+        cursorHidden_ = hidden;
+    }
+    if (!out.empty()) emit(out);
+}
+
+void TerminalHost::readKeys(int64_t waitMicros) {
+    pollfd p{inFd_, POLLIN, 0};
+    int timeoutMs = int(std::max<int64_t>(0, waitMicros) / 1000);
+    if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return;
+    char buf[64];
+    ssize_t n = read(inFd_, buf, sizeof buf);
+    if (n <= 0) return;
+    decoder_.feed(buf, std::size_t(n));
+    // The rest of an escape sequence follows at once; a lone ESC does not.
+    pollfd more{inFd_, POLLIN, 0};
+    while (::poll(&more, 1, 25) > 0 && (n = read(inFd_, buf, sizeof buf)) > 0)
+        decoder_.feed(buf, std::size_t(n));
+    decoder_.flush();
+    uint16_t key;
+    while (decoder_.takeKey(key))
+        kb_.push(key);
+}
+
+void TerminalHost::poll(int64_t waitMicros) {
+    if (!mirror_ || finished_) return;
+    refresh();
+    readKeys(waitMicros);
+}
+
+std::optional<std::string> TerminalHost::readLine() {
+    if (mirror_) return std::nullopt; // keys come one by one
+    for (;;) {
+        auto nl = lineBuffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = lineBuffer_.substr(0, nl);
+            lineBuffer_.erase(0, nl + 1);
+            return line;
+        }
+        if (inputEnded_) break;
+        char buf[512];
+        ssize_t n = read(inFd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            inputEnded_ = true;
+        else
+            lineBuffer_.append(buf, std::size_t(n));
+    }
+    if (lineBuffer_.empty()) return std::nullopt;
+    std::string last;
+    last.swap(lineBuffer_);
+    return last; // a last line without its line end
+}
+
+void TerminalHost::note(const std::string& text) {
+    if (!mirror_ || finished_) return;
+    emit("\x1b[25;1H\x1b[0m\x1b[2K" + text);
+    shownValid_ = false;
+}
+
+void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {
+    if (mirror_) return;
+    std::string s(reinterpret_cast<const char*>(bytes), n);
+    std::string clean;
+    for (char c : s)
+        if (c != '\r' && c != 0x07) clean += c; // the host's lines end in LF
+    emit(clean);
+}
+
+} // namespace platform

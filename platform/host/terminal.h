@@ -1,0 +1,78 @@
+// The host bridge of the console. At a terminal (standard input and output both terminals) the
+// 80x25 text page is mirrored to it with ANSI sequences, the terminal cursor follows the BIOS
+// cursor, and keys are read in raw mode and delivered to the BIOS key buffer as PC key codes.
+// Otherwise answers are read line by line from standard input, nothing is drawn, and what the
+// system writes to its standard output is copied to the host's standard output as a transcript.
+// The terminal is restored on every way out (normal end, exceptions, fatal signals).
+#pragma once
+#include "platform/bios/host_console.h"
+#include "platform/bios/keyboard_bios.h"
+#include "platform/bios/video_bios.h"
+
+#include <array>
+#include <string>
+
+namespace platform {
+
+// Host bytes of a terminal keyboard -> BIOS key words. Incomplete escape sequences stay in the
+// decoder until more bytes come or flush() is called.
+class KeyDecoder {
+  public:
+    void feed(const char* bytes, std::size_t n);
+    // The next decoded key, if any.
+    bool takeKey(uint16_t& key);
+    // Treats what is left (a lone ESC, a cut sequence) as plain keys.
+    void flush();
+
+  private:
+    bool decodeOne(bool final);
+    std::string pending_;
+    std::string keys_; // decoded key words, two bytes each
+};
+
+// The cell attribute as an ANSI SGR parameter list ("0;7" for reverse video).
+std::string sgrForAttribute(uint8_t attr, bool monochrome);
+// The UTF-8 text of a code page 437 character.
+const char* glyphUtf8(uint8_t ch);
+
+class TerminalHost final : public ConsoleHost, public HostPoller {
+  public:
+    // True when the two descriptors are a terminal: a person is at it, and the host mirrors.
+    static bool atTerminal(int inFd = 0, int outFd = 1);
+    // Decides from the two descriptors whether to mirror; connects itself to the machine.
+    TerminalHost(Machine& m, int inFd = 0, int outFd = 1);
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    bool mirroring() const { return mirror_; }
+    bool lineMode() const override { return !mirror_; }
+    std::optional<std::string> readLine() override;
+    void refresh() override;
+    void transcript(const uint8_t* bytes, std::size_t n) override;
+    // On the terminal's last line; the text page is drawn over it when it comes back.
+    void note(const std::string& text) override;
+    void poll(int64_t waitMicros) override;
+    // Draws the last picture and gives the terminal back; safe to call more than once.
+    void finish();
+
+  private:
+    void readKeys(int64_t waitMicros);
+    void emit(const std::string& s);
+
+    Machine& m_;
+    KeyboardBios& kb_;
+    VideoBios& video_;
+    int inFd_, outFd_;
+    bool mirror_ = false;
+    bool finished_ = false;
+    KeyDecoder decoder_;
+    std::array<uint16_t, 80 * 25> shown_{};
+    bool shownValid_ = false;
+    int shownRow_ = -1, shownCol_ = -1;
+    bool cursorHidden_ = false;
+    std::string lineBuffer_;
+    bool inputEnded_ = false;
+};
+
+} // namespace platform

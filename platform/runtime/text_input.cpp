@@ -1,0 +1,168 @@
+#include "platform/runtime/text_input.h"
+
+#include "platform/core/machine.h"
+#include "platform/dos/console.h"
+#include "platform/runtime/runtime.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The run time's buffer of standard input, in the program's data segment; one DOS read of the
+// console fills it with one line and its CR LF.
+constexpr uint16_t kInputBufferOffset = 0xFF00;
+constexpr uint16_t kInputBufferSize = 128;
+
+constexpr int32_t kIntegerLimit = 32767;
+
+// The line being read, kept with the machine it came from.
+struct TextInput {
+    std::string line;
+    std::size_t pos = 0;
+    bool haveLine = false;
+    std::string question;
+};
+
+TextInput& input() {
+    Machine& m = machine();
+    if (auto* t = m.get<TextInput>()) return *t;
+    return m.make<TextInput>();
+}
+
+std::string QuestionName(const TextInput& in) {
+    return in.question.empty() ? std::string("the input") : "\"" + in.question + "\"";
+}
+
+// Reads the next line through DOS handle 0; at the end of input the program stops.
+void ReadLine(TextInput& in) {
+    const std::string question = QuestionName(in);
+    setAnswerContext(question);
+    Registers r;
+    r.ax = 0x3F00;
+    r.bx = 0;
+    r.cx = kInputBufferSize;
+    r.ds = kDataSegment;
+    r.dx = kInputBufferOffset;
+    machine().interrupt(0x21, r);
+    if (r.carry || r.ax == 0) runError("end of input: no answer for " + question);
+    std::string line(r.ax, '\0');
+    machine().mem.copyOut(FarPtr{kDataSegment, kInputBufferOffset}.linear(), line.data(),
+                          line.size());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    in.line = std::move(line);
+    in.pos = 0;
+    in.haveLine = true;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Skips blanks, tabs and line ends up to the next number and returns its characters.
+std::string NextNumberText(TextInput& in) {
+    for (;;) {
+        if (!in.haveLine) ReadLine(in);
+        while (in.pos < in.line.size() && IsBlank(in.line[in.pos]))
+            ++in.pos;
+        if (in.pos < in.line.size()) break;
+        in.haveLine = false; // an empty or blank line: the number is on a later one
+    }
+    const std::size_t start = in.pos;
+    while (in.pos < in.line.size() && !IsBlank(in.line[in.pos]))
+        ++in.pos;
+    return in.line.substr(start, in.pos - start);
+}
+
+[[noreturn]] void NumberError(const TextInput& in, int code, const std::string& what,
+                              const std::string& text) {
+    runError("error " + std::to_string(code) + ": " + what + " for " + QuestionName(in) +
+                 ": read \"" + text + "\"",
+             code);
+}
+
+// Counts the digits from pos on.
+std::size_t Digits(const std::string& s, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos])))
+        ++pos;
+    return pos - start;
+}
+
+void SkipSign(const std::string& s, std::size_t& pos) {
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
+}
+
+bool IsReal(const std::string& s) {
+    std::size_t pos = 0;
+    SkipSign(s, pos);
+    std::size_t mantissa = Digits(s, pos);
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        mantissa += Digits(s, pos);
+    }
+    if (mantissa == 0) return false;
+    if (pos < s.size() && (s[pos] == 'E' || s[pos] == 'e')) {
+        ++pos;
+        SkipSign(s, pos);
+        if (Digits(s, pos) == 0) return false;
+    }
+    return pos == s.size();
+}
+
+} // namespace
+
+void resetTextInput() {
+    TextInput& in = input();
+    in.haveLine = false;
+    in.line.clear();
+    in.pos = 0;
+}
+
+void setInputQuestion(const std::string& question) {
+    input().question = question;
+}
+
+float readReal() {
+    TextInput& in = input();
+    const std::string text = NextNumberText(in);
+    if (!IsReal(text)) NumberError(in, kInvalidNumericFormat, "not a number", text);
+    const float v = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(v)) NumberError(in, kFloatingPointOverflow, "number too large", text);
+    return v;
+}
+
+int16_t readInteger() {
+    TextInput& in = input();
+    const std::string text = NextNumberText(in);
+    std::size_t pos = 0;
+    SkipSign(text, pos);
+    const std::size_t first = pos;
+    if (Digits(text, pos) == 0 || pos != text.size())
+        NumberError(in, kInvalidNumericFormat, "not an integer", text);
+    int32_t v = 0;
+    for (std::size_t i = first; i < text.size() && v <= kIntegerLimit; ++i)
+        v = v * 10 + (text[i] - '0');
+    if (v > kIntegerLimit)
+        NumberError(in, kRangeCheckError, "number out of range -32767 to 32767", text);
+    return int16_t(text[0] == '-' ? -v : v);
+}
+
+char readChar() {
+    TextInput& in = input();
+    if (!in.haveLine) ReadLine(in);
+    if (in.pos >= in.line.size()) return ' ';
+    return in.line[in.pos++];
+}
+
+void readLn() {
+    TextInput& in = input();
+    if (!in.haveLine) ReadLine(in);
+    in.haveLine = false;
+}
+
+} // namespace platform

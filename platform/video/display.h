@@ -1,0 +1,65 @@
+// The display hardware of the virtual PC: the adapters fitted by the configuration, and what the
+// host is shown of a graphics screen.
+#pragma once
+#include "platform/core/machine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// One picture of a graphics screen: width x height pixels, 0xRRGGBB each, top row first.
+struct ScreenPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+inline ScreenPicture blackPicture(int width, int height) {
+    return {width, height, std::vector<uint32_t>(std::size_t(width) * std::size_t(height), 0)};
+}
+
+// A display adapter that can show graphics (Hercules, CGA, EGA).
+class GraphicsAdapter {
+  public:
+    virtual ~GraphicsAdapter() = default;
+    // True while the adapter's display shows a graphics page.
+    virtual bool graphicsShown() const = 0;
+    // True while the adapter has its video switched off: its monitor is black.
+    virtual bool dark() const { return false; }
+    // The picture on its display now (all black while dark).
+    virtual ScreenPicture picture() const = 0;
+};
+
+// The adapters fitted, in the order they were installed; the display helpers register theirs here.
+class DisplayRegistry {
+  public:
+    void add(GraphicsAdapter* a) { adapters_.push_back(a); }
+    const std::vector<GraphicsAdapter*>& adapters() const { return adapters_; }
+    // The first adapter that shows graphics, or nullptr.
+    GraphicsAdapter* shownGraphics() const {
+        for (auto* a : adapters_)
+            if (a->graphicsShown()) return a;
+        return nullptr;
+    }
+    // The first adapter whose display shows a picture instead of the text page: a graphics page,
+    // or black while its video is off; nullptr when none does.
+    GraphicsAdapter* pictureShown() const {
+        for (auto* a : adapters_)
+            if (a->graphicsShown() || a->dark()) return a;
+        return nullptr;
+    }
+
+  private:
+    std::vector<GraphicsAdapter*> adapters_;
+};
+
+// The EGA card (graphics controller, sequencer map mask, four planes at A000h, attribute
+// palette); fitted when the configuration has an EGA. Defined beside the card.
+void installEgaCard(Machine& m);
+// BIOS mode 10h on the EGA: 640x350 in 16 colours, planes cleared unless keepMemory.
+bool egaSetGraphicsMode(Machine& m, bool keepMemory);
+// INT 10h function 10h (palette registers) on the EGA.
+void egaPaletteCall(Machine& m, Registers& r);
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/chips/pic8259.h"
+#include "platform/chips/uart8250.h"
+#include "platform/core/machine.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// What the far side of the line received.
+struct RecordingLink : SerialLink {
+    std::string* sent;
+    explicit RecordingLink(std::string* s) : sent(s) {}
+    void transmit(uint8_t b) override { *sent += char(b); }
+    void answer(uint8_t b) { deliver(b); }
+};
+
+class SerialPortTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MachineConfig c;
+        c.serial[1] = "none";
+        c.serial[2] = "none";
+        m = &bootMachine(c);
+        auto link = std::make_unique<RecordingLink>(&sent);
+        far = link.get();
+        serialPort(*m, 2)->setLink(std::move(link));
+    }
+    void TearDown() override { shutdownMachine(); }
+    Machine* m = nullptr;
+    std::string sent;
+    RecordingLink* far = nullptr;
+};
+
+} // namespace
+
+TEST_F(SerialPortTest, DivisorLatchSharesDataAndInterruptEnableWhileDlabIsSet) {
+    m->out(0x2FB, 0x80);
+    m->out(0x2F8, 12);
+    m->out(0x2F9, 0);
+    m->out(0x2FB, 0x03);
+    EXPECT_EQ(serialPort(*m, 2)->settings().divisor, 12);
+    EXPECT_EQ(serialPort(*m, 2)->settings().baud(), 9600);
+    EXPECT_TRUE(sent.empty()) << "a divisor write is not a character";
+    m->out(0x2F9, 0x01);
+    EXPECT_EQ(m->in(0x2F9), 0x01) << "interrupt enable is back at offset 1";
+    m->out(0x2FB, 0x80);
+    EXPECT_EQ(m->in(0x2F8), 12);
+    EXPECT_EQ(m->in(0x2F9), 0);
+    m->out(0x2FB, 0x1A);
+    LineSettings s = serialPort(*m, 2)->settings();
+    EXPECT_EQ(s.dataBits, 7);
+    EXPECT_EQ(s.parity, 'E');
+    EXPECT_EQ(s.stopBits, 1);
+    m->out(0x2F8, 'A' | 0x80);
+    EXPECT_EQ(sent, "A") << "7 data bits drop the eighth bit";
+}
+
+TEST_F(SerialPortTest, ScratchAndIdentificationOfAFittedAndAMissingPort) {
+    m->out(0x2FF, 0x5A);
+    EXPECT_EQ(m->in(0x2FF), 0x5A);
+    EXPECT_EQ(m->in(0x2FA), 0x01) << "nothing pending";
+    MachineConfig c;
+    c.serial[1] = "absent";
+    bootMachine(c);
+    EXPECT_EQ(machine().in(0x3FA), 0xFF);
+    EXPECT_EQ(serialPort(machine(), 1), nullptr);
+    EXPECT_NE(serialPort(machine(), 2), nullptr);
+}
+
+TEST_F(SerialPortTest, ReceivedDataRaisesIrqOnlyWithOut2) {
+    auto* pic = m->get<Pic8259>();
+    ASSERT_NE(pic, nullptr);
+    m->out(0x2F9, 0x01); // received-data interrupt
+    m->out(0x2FC, 0x03); // DTR, RTS, OUT2 off
+    far->answer('x');
+    EXPECT_EQ(m->in(0x2FD) & 0x01, 0x01);
+    EXPECT_EQ(m->in(0x2FA), 0x04) << "received data available";
+    EXPECT_FALSE(serialPort(*m, 2)->interruptLine());
+    m->out(0x2FC, 0x0B);
+    EXPECT_TRUE(serialPort(*m, 2)->interruptLine());
+    EXPECT_EQ(m->in(0x2F8), 'x');
+    EXPECT_FALSE(serialPort(*m, 2)->interruptLine());
+    EXPECT_EQ(m->in(0x2FA), 0x01);
+}
+
+TEST_F(SerialPortTest, CharactersWaitOnTheWireUntilTheReceiverIsRead) {
+    for (char c : std::string("OK\r"))
+        far->answer(uint8_t(c));
+    std::string got;
+    while (m->in(0x2FD) & 0x01)
+        got += char(m->in(0x2F8));
+    EXPECT_EQ(got, "OK\r");
+}
+
+TEST_F(SerialPortTest, InterruptRunsAtSafePointThroughTheMaskAndNeedsEoi) {
+    int runs = 0;
+    m->installService(0x0B, [&](Registers&) {
+        ++runs;
+        (void)m->in(0x2F8);
+        m->out(0x20, 0x20);
+    });
+    m->out(0x2F9, 0x01);
+    m->out(0x2FC, 0x0B);
+    far->answer('a');
+    m->safePoint();
+    EXPECT_EQ(runs, 0) << "IRQ3 is masked after the BIOS";
+    m->out(0x21, uint8_t(m->in(0x21) & 0xF7));
+    EXPECT_EQ(runs, 1) << "unmasking delivers the standing request";
+    m->cli();
+    far->answer('b');
+    m->safePoint();
+    EXPECT_EQ(runs, 1);
+    m->sti();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Pic8259, InitialisationSequenceSetsVectorBaseAndClearsMask) {
+    Pic8259 pic;
+    pic.out(0x20, 0x11); // ICW1: cascade, ICW4 follows
+    pic.out(0x21, 0x50);
+    pic.out(0x21, 0x04);
+    pic.out(0x21, 0x01);
+    EXPECT_EQ(pic.vectorBase(), 0x50);
+    EXPECT_EQ(pic.mask(), 0x00);
+    pic.request(1, true);
+    pic.request(0, true);
+    EXPECT_EQ(pic.acknowledge(), 0x50) << "line 0 has the highest priority";
+    EXPECT_EQ(pic.acknowledge(), -1) << "line 1 waits for the end of interrupt";
+    pic.out(0x20, 0x20);
+    EXPECT_EQ(pic.acknowledge(), 0x51);
+}
