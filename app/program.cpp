@@ -6,6 +6,7 @@
 #include "platform/core/config.h"
 #include "platform/core/cpu_pace.h"
 #include "platform/core/machine.h"
+#include "platform/host/host_machine.h"
 #include "platform/host/terminal.h"
 #include "platform/runtime/runtime.h"
 
@@ -104,7 +105,7 @@ int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
     };
     opts.config.personWatching = platform::TerminalHost::atTerminal();
     try {
-        platform::Machine& m = platform::bootMachine(opts.config);
+        platform::Machine& m = platform::bootHostMachine(opts.config);
         host = std::make_unique<platform::TerminalHost>(m);
         RunProgram();
         giveBack();

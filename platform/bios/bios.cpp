@@ -1,3 +1,5 @@
+#include "platform/bios/bios.h"
+
 #include "platform/bios/keyboard_bios.h"
 #include "platform/bios/printer_bios.h"
 #include "platform/bios/rom_font.h"
@@ -42,7 +44,7 @@ class TimeBios {
 
 } // namespace
 
-void installBios(Machine& m) {
+void installBios(Machine& m, PrinterPort& lpt1) {
     m.mem.write16(kEquipmentWord.linear(), equipmentWord(m.config().adapter));
     const FontBitmaps& font = romFont8x8();
     for (std::size_t c = 0; c < font.size(); ++c)
@@ -51,7 +53,7 @@ void installBios(Machine& m) {
 
     installVideoBios(m);
     installKeyboardBios(m);
-    installPrinterBios(m);
+    installPrinterBios(m, lpt1);
     TimeBios& t = m.make<TimeBios>(m);
     m.installService(0x1A, [&t](Registers& r) { t.call(r); });
 }

@@ -1,7 +1,5 @@
 #include "platform/bios/keyboard_bios.h"
 
-#include "platform/host/screen_snapshot.h"
-
 namespace platform {
 
 uint16_t KeyboardBios::take() {
@@ -11,14 +9,13 @@ uint16_t KeyboardBios::take() {
 }
 
 uint16_t KeyboardBios::waitKey() {
-    ScreenSnapshots* snapshots = screenSnapshots(m_);
-    if (snapshots && !hasKey()) snapshots->keyWanted();
+    if (!hasKey()) m_.keyWanted();
     while (!hasKey()) {
         if (!interactive()) break;
         m_.idle();
     }
     const uint16_t key = hasKey() ? take() : kEnterKey;
-    if (snapshots) snapshots->keyDelivered();
+    m_.keyDelivered();
     return key;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/bios/printer_bios.h"
 
-#include "platform/core/output_file.h"
-
 namespace platform {
 
 namespace {
@@ -29,12 +27,8 @@ void PrinterBios::call(Registers& r) {
     }
 }
 
-void installPrinterBios(Machine& m) {
-    const MachineConfig& c = m.config();
-    auto named = c.extra.find("printer");
-    Printer& printer = m.make<Printer>(
-        outputPath(c.outputDir, named != c.extra.end() ? named->second : "printer.prn"));
-    PrinterBios& bios = m.make<PrinterBios>(printer);
+void installPrinterBios(Machine& m, PrinterPort& lpt1) {
+    PrinterBios& bios = m.make<PrinterBios>(lpt1);
     m.installService(0x17, [&bios](Registers& r) { bios.call(r); });
 }
 

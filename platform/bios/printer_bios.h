@@ -2,21 +2,21 @@
 // printer, 02h reads its status; AH returns the status. DX is the printer number: only printer 0
 // (LPT1) is fitted.
 #pragma once
+#include "platform/chips/printer_port.h"
 #include "platform/core/machine.h"
-#include "platform/devices/printer.h"
 
 namespace platform {
 
 class PrinterBios {
   public:
-    explicit PrinterBios(Printer& printer) : printer_(printer) {}
+    explicit PrinterBios(PrinterPort& printer) : printer_(printer) {}
     void call(Registers& r);
 
   private:
-    Printer& printer_;
+    PrinterPort& printer_;
 };
 
-// The printer on LPT1 and INT 17h; called by installBios.
-void installPrinterBios(Machine& m);
+// INT 17h on what LPT1 is connected to; called by installBios.
+void installPrinterBios(Machine& m, PrinterPort& lpt1);
 
 } // namespace platform

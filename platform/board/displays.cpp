@@ -1,9 +1,8 @@
 // Fits the display adapters of the configuration.
-#include "platform/video/display.h"
-
 #include "platform/bios/video_bios.h"
-#include "platform/host/screen_snapshot.h"
+#include "platform/board/board.h"
 #include "platform/video/cga_card.h"
+#include "platform/video/display.h"
 #include "platform/video/hercules_card.h"
 #include "platform/video/mda_card.h"
 
@@ -37,7 +36,6 @@ void unfitted(Machine& m, unsigned first, unsigned end) {
 
 void installDisplay(Machine& m) {
     DisplayRegistry& displays = m.make<DisplayRegistry>();
-    m.make<ScreenSnapshots>(m);
     unfitted(m, kRomFirstPage, kRomEnd);
     const Adapter a = m.config().adapter;
     const bool ega = a == Adapter::Ega || a == Adapter::EgaMono;

@@ -1,11 +1,10 @@
 // The serial side of the virtual PC: the 8259 interrupt controller and the two 8250 UARTs with
 // what each is connected to.
+#include "platform/board/board.h"
 #include "platform/chips/pic8259.h"
 #include "platform/chips/uart8250.h"
 #include "platform/core/machine.h"
 #include "platform/devices/plotter7475.h"
-#include "platform/host/serial_link_host.h"
-#include "platform/runtime/runtime.h"
 
 namespace platform {
 
@@ -19,11 +18,12 @@ struct SerialPort {
 };
 constexpr SerialPort kPorts[] = {{1, 0x3F8, 4, "none"}, {2, 0x2F8, 3, "plotter"}};
 
-std::unique_ptr<SerialLink> makeLink(Machine& m, const std::string& what, int com) {
+std::unique_ptr<SerialLink> makeLink(Machine& m, const std::string& what, int com,
+                                     const HostParts& host) {
     if (what == "plotter")
         return std::make_unique<Plotter7475>(m.config().outputDir, m.config().plotName);
-    if (what == "pty") return HostSerialLink::openPseudoTerminal(m, "COM" + std::to_string(com));
-    if (what.rfind("tty:", 0) == 0) return HostSerialLink::openDevice(m, what.substr(4));
+    if (host.serialLink)
+        if (auto link = host.serialLink(m, what, com)) return link;
     return std::make_unique<NullLink>();
 }
 
@@ -39,7 +39,7 @@ Uart8250* serialPort(Machine& m, int com) {
     return p && com >= 1 && com <= 2 ? p->com[com] : nullptr;
 }
 
-void installSerial(Machine& m) {
+void installSerial(Machine& m, const HostParts& host) {
     // The interrupt controller goes first so that it outlives the UARTs that signal it.
     Pic8259& pic = m.make<Pic8259>();
     m.ports.attach(pic);
@@ -49,7 +49,7 @@ void installSerial(Machine& m) {
         auto it = m.config().serial.find(p.com);
         std::string what = it != m.config().serial.end() ? it->second : p.attachment;
         if (what == "absent") continue; // no UART: its ports stay unmapped and read FFh
-        fitted.com[p.com] = &m.make<Uart8250>(m, p.base, p.irq, makeLink(m, what, p.com));
+        fitted.com[p.com] = &m.make<Uart8250>(m, p.base, p.irq, makeLink(m, what, p.com, host));
     }
 }
 

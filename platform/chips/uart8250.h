@@ -82,7 +82,4 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
     uint16_t lastRead_ = 0xFFFF; // offset of the previous register access, for wait loops
 };
 
-// The UART of COM1 or COM2 in the machine, or nullptr when none is fitted.
-Uart8250* serialPort(Machine& m, int com);
-
 } // namespace platform

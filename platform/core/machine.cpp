@@ -98,6 +98,21 @@ void Machine::removePoller(HostPoller* p) {
     pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), p), pollers_.end());
 }
 
+void Machine::removeKeyWaitObserver(KeyWaitObserver* o) {
+    keyWaitObservers_.erase(std::remove(keyWaitObservers_.begin(), keyWaitObservers_.end(), o),
+                            keyWaitObservers_.end());
+}
+
+void Machine::keyWanted() {
+    for (KeyWaitObserver* o : keyWaitObservers_)
+        o->keyWanted();
+}
+
+void Machine::keyDelivered() {
+    for (KeyWaitObserver* o : keyWaitObservers_)
+        o->keyDelivered();
+}
+
 Machine& machine() {
     if (!current) throw std::logic_error("no machine booted");
     return *current;
@@ -114,14 +129,10 @@ bool clockFollowsHost(const MachineConfig& config) {
     return false;
 }
 
-Machine& bootMachine(const MachineConfig& config) {
+Machine& newMachine(const MachineConfig& config) {
     current.reset();
     current = std::make_unique<Machine>(config);
     if (!clockFollowsHost(config)) current->setClock(makeOwnClock());
-    installBios(*current);
-    installDisplay(*current);
-    installDos(*current);
-    installSerial(*current);
     return *current;
 }
 

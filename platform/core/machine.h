@@ -43,6 +43,17 @@ class HostPoller {
     virtual void poll(int64_t waitMicros) = 0;
 };
 
+// Something that follows the system's waits for a key (the host's picture saver of the graphics
+// screen): the BIOS and DOS tell the machine when a wait begins and when it ends.
+class KeyWaitObserver {
+  public:
+    virtual ~KeyWaitObserver() = default;
+    // The system asks for a key and none is waiting.
+    virtual void keyWanted() = 0;
+    // A key was handed to the system: the wait is over.
+    virtual void keyDelivered() = 0;
+};
+
 class Machine {
   public:
     using Service = std::function<void(Registers&)>;
@@ -90,6 +101,11 @@ class Machine {
     void idle();
     void addPoller(HostPoller* p) { pollers_.push_back(p); }
     void removePoller(HostPoller* p);
+    // Waits for a key, told to the observers.
+    void addKeyWaitObserver(KeyWaitObserver* o) { keyWaitObservers_.push_back(o); }
+    void removeKeyWaitObserver(KeyWaitObserver* o);
+    void keyWanted();
+    void keyDelivered();
     void setIdleWaitMicros(int64_t us) { idleWaitMicros_ = us; }
 
     // Parts of the machine (devices, services) owned by it for its lifetime.
@@ -125,6 +141,7 @@ class Machine {
     std::vector<HostPoller*> pollers_;
     std::vector<HostPoller*> polling_; // the pollers of the running idle poll
     int64_t idleWaitMicros_ = 1000;
+    std::vector<KeyWaitObserver*> keyWaitObservers_;
     std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
 };
 
@@ -136,15 +153,9 @@ bool machineExists();
 // serial port, who all can notice how long a wait takes. Otherwise the machine runs on its own
 // clock, and a wait on it costs no host time.
 bool clockFollowsHost(const MachineConfig& config);
-// Builds a fresh machine from the configuration, with its BIOS, DOS, devices and clock, and makes
-// it the current one. The previous machine is destroyed first.
-Machine& bootMachine(const MachineConfig& config);
+// Makes a fresh, empty machine from the configuration, with its clock, the current one; the
+// previous machine is destroyed first. The board fits its parts (bootMachine).
+Machine& newMachine(const MachineConfig& config);
 void shutdownMachine();
-
-// The parts a machine is built from; each is defined beside the device or service it installs.
-void installBios(Machine& m);    // BIOS data area, ROM font and signature, INT 10h/16h/17h/1Ah
-void installDos(Machine& m);     // INT 21h, program segment prefix, environment, memory arena
-void installDisplay(Machine& m); // display adapters: CRT controllers, text and graphics memory
-void installSerial(Machine& m);  // 8259, the 8250 UARTs and what they are connected to
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/devices/plotter7475_render.h"
 
-#include "platform/host/cairo_output.h"
+#include "platform/devices/cairo_output.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>

@@ -1,6 +1,7 @@
 // The printer on LPT1 of the virtual PC: every byte it takes is kept and written to a host file
 // (printer.prn in the output folder unless the configuration names another file).
 #pragma once
+#include "platform/chips/printer_port.h"
 #include "platform/core/output_file.h"
 
 #include <cstdint>
@@ -10,14 +11,7 @@
 
 namespace platform {
 
-// BIOS printer status bits (INT 17h, AH).
-inline constexpr uint8_t kPrinterTimeOut = 0x01;
-inline constexpr uint8_t kPrinterIoError = 0x08;
-inline constexpr uint8_t kPrinterSelected = 0x10;
-inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
-inline constexpr uint8_t kPrinterNotBusy = 0x80;
-
-class Printer {
+class Printer final : public PrinterPort {
   public:
     enum class Condition { Ready, OffLine, OutOfPaper };
 
@@ -25,10 +19,10 @@ class Printer {
 
     // A byte on the wire: taken when the printer is ready. Returns the status after it; a printer
     // that is not ready takes nothing and the status carries the time-out bit.
-    uint8_t write(uint8_t b);
+    uint8_t write(uint8_t b) override;
     // The initialise line: the printer keeps what it has printed.
-    uint8_t initialize() { return status(); }
-    uint8_t status() const;
+    uint8_t initialize() override { return status(); }
+    uint8_t status() const override;
 
     void setCondition(Condition c) { condition_ = c; }
     Condition condition() const { return condition_; }

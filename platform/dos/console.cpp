@@ -1,8 +1,6 @@
 #include "platform/dos/console.h"
 
-#include "platform/host/screen_snapshot.h"
-
-#include "platform/runtime/runtime.h"
+#include "platform/core/program_exit.h"
 
 namespace platform {
 
@@ -148,21 +146,20 @@ void installDosConsole(Machine& m, Dos& dos) {
             out(r.dl());
             return;
         }
-        ScreenSnapshots* snapshots = screenSnapshots(m);
         if (!con.charWaiting()) {
-            if (snapshots) snapshots->keyWanted(); // the program waits for a key
+            m.keyWanted(); // the program waits for a key
             if (!con.keyboard().interactive()) {
                 // Answers come as lines: nobody presses keys, a wait for one goes on at once.
                 r.zero = false;
                 r.setAl(0x0D);
-                if (snapshots) snapshots->keyDelivered();
+                m.keyDelivered();
                 return;
             }
             m.idle();
         }
         r.zero = !con.charWaiting();
         r.setAl(r.zero ? 0 : con.nextChar());
-        if (!r.zero && snapshots) snapshots->keyDelivered();
+        if (!r.zero) m.keyDelivered();
     });
     dos.setFunction(0x07, [&con](Registers& r) { r.setAl(con.nextChar()); });
     dos.setFunction(0x08, [&con](Registers& r) {

@@ -1,6 +1,6 @@
 #include "platform/dos/dos.h"
 
-#include "platform/runtime/runtime.h"
+#include "platform/core/program_exit.h"
 
 #include <unistd.h>
 #include <vector>

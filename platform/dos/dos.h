@@ -60,4 +60,7 @@ void setDosResult(Registers& r, uint16_t error);
 // keyboard and text-screen code and called by installDos.
 void installDosConsole(Machine& m, Dos& dos);
 
+// Fits DOS: INT 21h, the program segment prefix, the environment and the memory arena.
+void installDos(Machine& m);
+
 } // namespace platform

@@ -10,13 +10,16 @@
 
 namespace platform {
 
-class ScreenSnapshots {
+class ScreenSnapshots final : public KeyWaitObserver {
   public:
-    explicit ScreenSnapshots(Machine& m) : m_(m) {}
+    explicit ScreenSnapshots(Machine& m) : m_(m) { m_.addKeyWaitObserver(this); }
+    ~ScreenSnapshots() override { m_.removeKeyWaitObserver(this); }
+    ScreenSnapshots(const ScreenSnapshots&) = delete;
+    ScreenSnapshots& operator=(const ScreenSnapshots&) = delete;
     // The system asks for a key. The first ask of a wait saves the shown graphics picture, if any.
-    void keyWanted();
+    void keyWanted() override;
     // A key was handed to the system: the wait is over.
-    void keyDelivered();
+    void keyDelivered() override;
     // How many pictures were saved.
     int saved() const { return saved_; }
     // True from the first ask for a key until a key is handed over.
@@ -29,7 +32,7 @@ class ScreenSnapshots {
     int saved_ = 0;
 };
 
-// The machine's snapshot keeper, or nullptr on a machine without displays.
+// The machine's snapshot keeper, or nullptr on a machine the host has not fitted with one.
 ScreenSnapshots* screenSnapshots(Machine& m);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/host/serial_link_host.h"
 
-#include "platform/runtime/runtime.h"
+#include "platform/core/program_exit.h"
 
 #include <cerrno>
 #include <cstring>

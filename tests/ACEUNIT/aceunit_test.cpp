@@ -1,4 +1,5 @@
 #include "ACEUNIT/ACEUNIT.h"
+#include "platform/board/board.h"
 #include "platform/chips/pic8259.h"
 #include "platform/chips/uart8250.h"
 #include "platform/core/machine.h"

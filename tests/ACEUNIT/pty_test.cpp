@@ -3,6 +3,7 @@
 #include "ACEUNIT/ACEUNIT.h"
 #include "platform/chips/uart8250.h"
 #include "platform/core/machine.h"
+#include "platform/host/host_machine.h"
 #include "platform/host/serial_link_host.h"
 #include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
@@ -48,7 +49,7 @@ std::string readReply(TinyPlotter& far) {
 TEST(PseudoTerminal, RoundTripWithAPlotterOnTheFarEnd) {
     MachineConfig c;
     c.serial[2] = "pty";
-    bootMachine(c);
+    bootHostMachine(c);
     ACEUNIT::Reset();
     IOUNIT::Reset();
     auto* link = dynamic_cast<HostSerialLink*>(&serialPort(machine(), 2)->link());

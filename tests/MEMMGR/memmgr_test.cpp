@@ -1,4 +1,5 @@
 #include "MEMMGR/MEMMGR.h"
+#include "platform/board/board.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"

@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "platform/board/board.h"
 #include "support/units.h"
 
 #include "ACEUNIT/ACEUNIT.h"

@@ -1,6 +1,7 @@
 // A run from an answers file with the built-in devices: the machine runs on its own clock, and the
 // waits of the system (the screen's mode-switch wait, the plotter's time-outs with the switch to
 // COM1) end at the clock values they would end at in real time, without the real time passing.
+#include "platform/host/host_machine.h"
 #include "support/units.h"
 
 #include "crt/raster.h"
@@ -54,7 +55,7 @@ class OwnClock : public ::testing::Test {
         const char* argv[] = {"spurpen", "--com1=none", "--com2=none"};
         ParsedOptions opts = parseOptions(3, argv, nullptr);
         ASSERT_TRUE(opts.error.empty()) << opts.error;
-        Machine& m = bootMachine(opts.config);
+        Machine& m = bootHostMachine(opts.config);
         testsupport::ResetUnits();
         clock = dynamic_cast<ManualClock*>(&m.clock());
         ASSERT_NE(clock, nullptr) << "an answers-file run gets the machine's own clock";

@@ -1,5 +1,6 @@
 #include "crt/console.h"
 
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/runtime/runtime.h"
 #include "support/host_script.h"

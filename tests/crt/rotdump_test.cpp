@@ -1,4 +1,5 @@
 #include "crt/rotdump.h"
+#include "platform/board/board.h"
 #include "support/units.h"
 
 #include "crt/console.h"

@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 #include "hpplot/hpplot.h"
 #include "platform/core/machine.h"
+#include "platform/host/host_machine.h"
 #include "support/units.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
@@ -33,7 +34,7 @@ class PlotTest : public testing::Test {
     }
     // Boots the machine afresh and puts every unit back at its start.
     static void StartMachine(const platform::MachineConfig& config) {
-        platform::bootMachine(config);
+        platform::bootHostMachine(config);
         // The clock moves a little at every busy-wait poll, so tick-count waits end.
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 1000));
         testsupport::ResetUnits();

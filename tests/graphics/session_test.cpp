@@ -1,5 +1,6 @@
 #include "graphics/graphics.h"
 #include "platform/bios/keyboard_bios.h"
+#include "platform/board/board.h"
 #include "platform/chips/serial_link.h"
 #include "platform/chips/uart8250.h"
 #include "platform/runtime/runtime.h"

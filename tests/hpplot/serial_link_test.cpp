@@ -7,6 +7,7 @@
 #include "platform/chips/uart8250.h"
 #include "platform/devices/plotter7475.h"
 #include "platform/dos/console.h"
+#include "platform/host/host_machine.h"
 #include "platform/host/serial_link_host.h"
 #include "platform/runtime/runtime.h"
 #include "support/golden.h"
@@ -142,7 +143,7 @@ class SerialPlot : public plottest::PlotTest {
         platform::MachineConfig config;
         config.serial = std::move(serial);
         config.environment = std::move(environment);
-        platform::bootMachine(config);
+        platform::bootHostMachine(config);
         platform::machine().setClock(std::make_unique<platform::ManualClock>(kStart, stepMicros));
         testsupport::ResetUnits();
     }

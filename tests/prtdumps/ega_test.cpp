@@ -4,6 +4,7 @@
 #include "crt/console.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/dos/dos.h"
 #include "platform/host/screen_png.h"

@@ -1,5 +1,6 @@
 // A booted machine on a clock the tests set, with the units' state reset.
 #pragma once
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"

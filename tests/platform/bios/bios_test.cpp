@@ -1,5 +1,6 @@
 #include "platform/bios/rom_font.h"
 #include "platform/bios/video_bios.h"
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/dos/console.h"
 #include "platform/host/terminal.h"

@@ -1,3 +1,4 @@
+#include "platform/board/board.h"
 #include "platform/chips/pic8259.h"
 #include "platform/chips/uart8250.h"
 #include "platform/core/machine.h"

@@ -50,7 +50,7 @@ TEST(ClockChoice, TheHostClockWhereSomeoneOutsideCanNoticeTheTime) {
     for (const Case& c : cases) {
         EXPECT_EQ(clockFollowsHost(c.config), c.followsHost) << c.what;
         if (!c.config.serial.count(1) || c.config.serial.at(1).rfind("tty:", 0) != 0) {
-            Machine& m = bootMachine(c.config);
+            Machine& m = newMachine(c.config);
             EXPECT_EQ(dynamic_cast<HostClock*>(&m.clock()) != nullptr, c.followsHost) << c.what;
             EXPECT_EQ(dynamic_cast<ManualClock*>(&m.clock()) != nullptr, !c.followsHost) << c.what;
         }
@@ -59,7 +59,7 @@ TEST(ClockChoice, TheHostClockWhereSomeoneOutsideCanNoticeTheTime) {
 }
 
 TEST(ClockChoice, TheOwnClockStartsAtTheHostTimeAndMovesOnlyAtPolls) {
-    Machine& m = bootMachine(MachineConfig{});
+    Machine& m = newMachine(MachineConfig{});
     const int64_t host = HostClock().microsSinceMidnight();
     const int64_t start = m.clock().microsSinceMidnight();
     int64_t apart = (start - host + Clock::kMicrosPerDay) % Clock::kMicrosPerDay;

@@ -1,3 +1,4 @@
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/devices/printer.h"
 

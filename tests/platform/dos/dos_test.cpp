@@ -1,3 +1,4 @@
+#include "platform/board/board.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/runtime.h"
 

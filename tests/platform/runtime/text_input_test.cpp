@@ -1,3 +1,4 @@
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_input.h"

@@ -1,6 +1,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/core/machine.h"
 #include "platform/dos/console.h"
+#include "platform/host/host_machine.h"
 #include "platform/host/screen_png.h"
 #include "platform/host/screen_snapshot.h"
 #include "platform/host/terminal.h"
@@ -81,7 +82,7 @@ class DisplayTest : public ::testing::Test {
         c.adapter = a;
         c.outputDir = dir_.string();
         if (rawPictures) c.extra["raw-pictures"] = "yes";
-        auto& m = platform::bootMachine(c);
+        auto& m = platform::bootHostMachine(c);
         platform::setConsoleHost(m, &host);
         return m;
     }

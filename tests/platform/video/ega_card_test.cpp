@@ -1,5 +1,6 @@
 // The EGA card: graphics controller write and read modes with the bit mask and map mask, the
 // palette calls, the mode 10h picture and the colour CRT controller.
+#include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/video/ega_card.h"
 
