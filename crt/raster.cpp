@@ -3,7 +3,7 @@
 
 #include "MEMMGR/MEMMGR.h"
 #include "crt/console.h"
-#include "graphics/graphics.h"
+#include "graphics/state.h"
 #include "platform/core/machine.h"
 #include "platform/runtime/runtime.h"
 #include "prtdumps/ega.h"
@@ -13,8 +13,6 @@
 
 namespace crt {
 
-const std::array<uint8_t, 8> pixelMasks = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-uint16_t lineStyleCounter = 0;
 RasterDriverState herculesDriver;
 RasterDriverState cgaDriver;
 CgaState cga;

@@ -1,18 +1,13 @@
 // The Hercules and CGA raster driver: pixels, runs and stepped lines in screen memory, and the
 // switching between the graphics page and the text page.
 #pragma once
+#include "crt/pixels.h"
 #include "platform/core/farptr.h"
 
 #include <array>
 #include <cstdint>
 
 namespace crt {
-
-// Bit of pixel x in its byte: pixelMasks[x mod 8], the leftmost pixel in bit 7.
-extern const std::array<uint8_t, 8> pixelMasks;
-
-// The dash counter shared by the stepped lines of the raster drivers; carried across lines.
-extern uint16_t lineStyleCounter;
 
 struct DriverClip {
     int16_t xMin = 0, xMax = 0, yMin = 0, yMax = 0; // inclusive

@@ -1,7 +1,7 @@
 #include "crt/rotdump.h"
 
 #include "crt/raster.h"
-#include "graphics/graphics.h"
+#include "graphics/state.h"
 #include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 

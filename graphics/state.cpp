@@ -1,5 +1,5 @@
 // The plot core's state record.
-#include "graphics/graphics.h"
+#include "graphics/state.h"
 
 namespace graphics {
 

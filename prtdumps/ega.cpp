@@ -3,8 +3,8 @@
 #include "prtdumps/ega.h"
 
 #include "crt/console.h"
-#include "crt/raster.h"
-#include "graphics/graphics.h"
+#include "crt/pixels.h"
+#include "graphics/state.h"
 #include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
