@@ -1,5 +1,7 @@
 #include "app/program.h"
+#include "platform/host/launcher.h"
 
 int main(int argc, char** argv, char** envp) {
-    return app::Main(app::kPlotterBuild, argc, argv, envp);
+    app::SelectBuild(app::kPlotterBuild);
+    return platform::launch(app::kPlotterBuild.programName, argc, argv, envp, app::RunProgram);
 }

@@ -1,5 +1,7 @@
 #include "app/program.h"
+#include "platform/host/launcher.h"
 
 int main(int argc, char** argv, char** envp) {
-    return app::Main(app::kScreenBuild, argc, argv, envp);
+    app::SelectBuild(app::kScreenBuild);
+    return platform::launch(app::kScreenBuild.programName, argc, argv, envp, app::RunProgram);
 }

@@ -3,15 +3,7 @@
 #include "app/phases.h"
 #include "crt/console.h"
 #include "graphics/graphics.h"
-#include "platform/core/config.h"
 #include "platform/core/cpu_pace.h"
-#include "platform/core/machine.h"
-#include "platform/host/host_machine.h"
-#include "platform/host/terminal.h"
-#include "platform/runtime/runtime.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace app {
 
@@ -73,50 +65,6 @@ void RunProgram() {
         OfferPrintout();
     crt::ClearScreenBios();
     crt::ClearScreen();
-}
-
-int Main(const BuildSettings& build, int argc, char** argv, char** envp) {
-    current = &build;
-    auto opts = platform::parseOptions(argc, argv, envp);
-    if (!opts.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", build.programName, opts.error.c_str(),
-                     build.programName);
-        return 2;
-    }
-    if (opts.help) {
-        std::fputs(platform::helpText(build.programName).c_str(), stdout);
-        return 0;
-    }
-    if (opts.version) {
-        std::printf("%s 1.0.0\n", build.programName);
-        return 0;
-    }
-    std::unique_ptr<platform::TerminalHost> host;
-    // The terminal is given back before a message is written, so that the message stays.
-    auto giveBack = [&] {
-        if (host) host->finish();
-        for (const std::string& line : platform::takeHostWarnings())
-            std::fprintf(stderr, "%s: %s\n", build.programName, line.c_str());
-    };
-    auto fail = [&](int code, const char* message) {
-        giveBack();
-        if (message && *message) std::fprintf(stderr, "%s: %s\n", build.programName, message);
-        return code;
-    };
-    opts.config.personWatching = platform::TerminalHost::atTerminal();
-    try {
-        platform::Machine& m = platform::bootHostMachine(opts.config);
-        host = std::make_unique<platform::TerminalHost>(m);
-        RunProgram();
-        giveBack();
-    } catch (const platform::ProgramExit& e) {
-        return fail(e.code(), e.message().c_str());
-    } catch (const std::exception& e) {
-        return fail(70, e.what());
-    } catch (...) {
-        return fail(70, "unexpected failure");
-    }
-    return 0;
 }
 
 } // namespace app

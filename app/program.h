@@ -22,7 +22,6 @@ const BuildSettings& CurrentBuild();
 // True in spurpen, the plotter build.
 bool PlotterBuild();
 void SelectBuild(const BuildSettings& build);
-int Main(const BuildSettings& build, int argc, char** argv, char** envp);
 
 // The banner texts, 36 characters each, by row.
 inline constexpr const char* kBannerTexts[4] = {

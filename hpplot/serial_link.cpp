@@ -8,7 +8,7 @@
 #include "crt/console.h"
 #include "hpplot/hpplot.h"
 #include "platform/core/machine.h"
-#include "platform/dos/console.h"
+#include "platform/runtime/text_input.h"
 #include "system/IOUNIT.h"
 #include "system/timer.h"
 
@@ -75,8 +75,8 @@ void PromptUntilReturn() {
     crt::WriteCentered(kPromptRow, strings::CountedString(36, kPrompt), attr);
     // Where answers come from a file or a pipe, the RETURN is one answer line; when they run out
     // the run ends with this text instead of waiting for a plotter nobody will switch on.
-    platform::setAnswerContext("\"" + std::string(kPrompt.substr(0, kPrompt.size() - 1)) +
-                               "\" (plotter not answering on " + PortName() + ")");
+    platform::setKeyQuestion("\"" + std::string(kPrompt.substr(0, kPrompt.size() - 1)) +
+                             "\" (plotter not answering on " + PortName() + ")");
     while (ReadKeyEcho() != kCr) {
     }
     crt::RestoreTextRows(save.seg, save.off, kPromptRow, kPromptRow);

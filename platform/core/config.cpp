@@ -1,7 +1,5 @@
 #include "platform/core/config.h"
 
-#include <cstring>
-
 namespace platform {
 
 bool monochromePrimary(Adapter a) {
@@ -14,120 +12,6 @@ const std::vector<std::pair<std::string, Adapter>>& adapterNames() {
         {"cga+mono", Adapter::CgaMono},  {"ega+mono", Adapter::EgaMono},
     };
     return names;
-}
-
-namespace {
-
-bool takeValue(const std::string& arg, const char* name, int& i, int argc, const char* const* argv,
-               std::string& value, std::string& error) {
-    std::string prefix = std::string("--") + name;
-    if (arg == prefix) {
-        if (i + 1 >= argc) {
-            error = "option " + prefix + " needs a value";
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (arg.rfind(prefix + "=", 0) == 0) {
-        value = arg.substr(prefix.size() + 1);
-        return true;
-    }
-    return false;
-}
-
-bool validSerial(const std::string& v) {
-    return v == "plotter" || v == "none" || v == "pty" || v == "absent" ||
-           (v.rfind("tty:", 0) == 0 && v.size() > 4);
-}
-
-} // namespace
-
-ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp) {
-    ParsedOptions out;
-    for (const char* const* e = envp; e && *e; ++e)
-        out.config.environment.emplace_back(*e);
-    for (int i = 1; i < argc && out.error.empty(); ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--version") {
-            out.version = true;
-        } else if (arg == "--real-time") {
-            out.config.realTime = true;
-        } else if (takeValue(arg, "adapter", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            bool found = false;
-            for (auto& [name, a] : adapterNames())
-                if (name == value) {
-                    out.config.adapter = a;
-                    found = true;
-                }
-            if (!found) out.error = "unknown adapter '" + value + "'";
-        } else if (takeValue(arg, "output-dir", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value.empty())
-                out.error = "--output-dir needs a folder";
-            else
-                out.config.outputDir = value;
-        } else if (takeValue(arg, "plot-name", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value.empty() || value.find('/') != std::string::npos)
-                out.error = "--plot-name needs a file name without a folder";
-            else
-                out.config.plotName = value;
-        } else if (takeValue(arg, "printer", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value.empty())
-                out.error = "--printer needs a file name";
-            else
-                out.config.extra["printer"] = value;
-        } else if (arg == "--raw-pictures") {
-            out.config.extra["raw-pictures"] = "yes";
-        } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 && (arg[5] == '1' || arg[5] == '2') &&
-                   arg[6] == '=') {
-            value = arg.substr(7);
-            if (!validSerial(value))
-                out.error = "unknown serial attachment '" + value + "' for COM" + arg[5] +
-                            " (plotter, none, pty, tty:PATH or absent)";
-            else
-                out.config.serial[arg[5] - '0'] = value;
-        } else {
-            out.error = "unknown option '" + arg + "'";
-        }
-    }
-    return out;
-}
-
-std::string helpText(const std::string& program) {
-    std::string adapters;
-    for (auto& [name, a] : adapterNames())
-        adapters += (adapters.empty() ? "" : ", ") + name;
-    return "Usage: " + program +
-           " [options]\n"
-           "\n"
-           "Draws the spurious-response chart of a receive mixer.\n"
-           "\n"
-           "Options of the virtual PC the program runs on:\n"
-           "  --adapter=NAME      display hardware: " +
-           adapters +
-           " (default ega)\n"
-           "  --output-dir=DIR    folder for the files the virtual devices write (default .)\n"
-           "  --com1=WHAT         what COM1 is connected to: plotter, none, pty, tty:PATH,\n"
-           "                      absent (no serial port) (default none)\n"
-           "  --com2=WHAT         the same for COM2 (default plotter)\n"
-           "  --plot-name=NAME    files of the built-in plotter: NAME.hgl, .svg, .png in the\n"
-           "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
-           "  --printer=FILE      where the printer on LPT1 writes its bytes; a relative name\n"
-           "                      is taken in the output folder (default printer.prn)\n"
-           "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
-           "  --real-time         every wait takes host time, also where nobody outside the\n"
-           "                      program could notice it (see the README)\n"
-           "  --help              this text\n"
-           "  --version           the program's version\n"
-           "\n"
-           "Answers may be typed at a terminal or given on standard input, one per line.\n";
 }
 
 } // namespace platform

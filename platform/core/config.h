@@ -36,15 +36,4 @@ bool monochromePrimary(Adapter a);
 // The adapter names accepted by --adapter, in the order of the help text.
 const std::vector<std::pair<std::string, Adapter>>& adapterNames();
 
-struct ParsedOptions {
-    MachineConfig config;
-    bool help = false;
-    bool version = false;
-    std::string error; // not empty: the command line was not understood
-};
-
-// Reads the machine options; the host environment becomes the DOS environment.
-ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp);
-std::string helpText(const std::string& program);
-
 } // namespace platform

@@ -127,6 +127,10 @@ void setInputQuestion(const std::string& question) {
     input().question = question;
 }
 
+void setKeyQuestion(const std::string& question) {
+    setAnswerContext(question);
+}
+
 float readReal() {
     TextInput& in = input();
     const std::string text = NextNumberText(in);

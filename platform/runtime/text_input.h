@@ -27,6 +27,9 @@ inline constexpr int kRangeCheckError = 201;
 void resetTextInput();
 // Names the question the following reads answer (the prompt, blanks trimmed).
 void setInputQuestion(const std::string& question);
+// Names the question that the keys read next answer, until the next line is read: used in the
+// message when the input ends before it is answered.
+void setKeyQuestion(const std::string& question);
 float readReal();
 int16_t readInteger();
 char readChar();

@@ -7,8 +7,8 @@
 #include "crt/raster.h"
 #include "graphics/graphics.h"
 #include "platform/chips/uart8250.h"
-#include "platform/core/config.h"
 #include "platform/core/machine.h"
+#include "platform/host/options.h"
 #include "platform/runtime/runtime.h"
 #include "support/host_script.h"
 

@@ -1,8 +1,8 @@
 // The clock of the virtual PC: which clock a machine gets from its configuration, and the host's
 // local time of day read without a time-zone lookup at every read.
 #include "platform/core/clock.h"
-#include "platform/core/config.h"
 #include "platform/core/machine.h"
+#include "platform/host/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,20 @@
+// The command line of the programs: the machine options, the help text.
+#pragma once
+#include "platform/core/config.h"
+
+#include <string>
+
+namespace platform {
+
+struct ParsedOptions {
+    MachineConfig config;
+    bool help = false;
+    bool version = false;
+    std::string error; // not empty: the command line was not understood
+};
+
+// Reads the machine options; the host environment becomes the DOS environment.
+ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp);
+std::string helpText(const std::string& program);
+
+} // namespace platform
