@@ -93,6 +93,11 @@ TEST_P(BannerTest, RunProgramEndsWithAnEmptyScreenAndHomeCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Adapters, BannerTest,
                          ::testing::Values(platform::Adapter::Hercules, platform::Adapter::Cga,
-                                           platform::Adapter::Ega));
+                                           platform::Adapter::Ega),
+                         [](const testing::TestParamInfo<platform::Adapter>& i) {
+                             for (const auto& [name, a] : platform::adapterNames())
+                                 if (a == i.param) return name;
+                             return std::string("adapter");
+                         });
 
 } // namespace

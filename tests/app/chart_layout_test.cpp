@@ -2,6 +2,7 @@
 #include "app/phases.h"
 #include "app/program.h"
 #include "graphics/plot_fixture.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,12 @@ TEST_P(LabelStepTest, MoreThanTenIntervalsLabelEverySecondTic) {
     EXPECT_EQ(Count(sent, "LB5.00\x03"), 0) << "5 is never labelled on the input axis";
 }
 
-INSTANTIATE_TEST_SUITE_P(Spacings, LabelStepTest,
-                         ::testing::Values(LabelStepCase{10, 11}, LabelStepCase{5, 11},
-                                           LabelStepCase{20, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Spacings, LabelStepTest,
+    ::testing::Values(LabelStepCase{10, 11}, LabelStepCase{5, 11}, LabelStepCase{20, 6}),
+    [](const testing::TestParamInfo<LabelStepCase>& i) {
+        return testsupport::CaseName({"spacing", std::to_string(int(i.param.spacing))});
+    });
 
 TEST_F(ChartLayoutTest, OscillatorTooLargeForTheLegendIsWrittenInExponentForm) {
     app::ChartParameters.loFrequency = 2.5e12f;

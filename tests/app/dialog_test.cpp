@@ -5,6 +5,7 @@
 #include "graphics/plot_fixture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text_input.h"
+#include "support/case_name.h"
 #include "support/golden.h"
 #include "support/host_script.h"
 
@@ -155,7 +156,10 @@ TEST_P(GridsTest, OnlyCapitalNTurnsTheGridsOff) {
 INSTANTIATE_TEST_SUITE_P(Answers, GridsTest,
                          testing::Values(GridsCase{"N", 0}, GridsCase{"No", 0}, GridsCase{"n", 1},
                                          GridsCase{"Y", 1}, GridsCase{"y", 1}, GridsCase{"", 1},
-                                         GridsCase{" N", 1}));
+                                         GridsCase{" N", 1}),
+                         [](const testing::TestParamInfo<GridsCase>& i) {
+                             return testsupport::CaseName({"answer", i.param.answer});
+                         });
 
 struct StopCase {
     const char* name;

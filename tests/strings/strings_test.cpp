@@ -1,4 +1,5 @@
 #include "strings/strings.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
                     InsertCase{"abc", "XY", 2, "aXYbc"},     // overlapping tail move
                     InsertCase{"abc", "XYZW", 1, "XYZWabc"}, // move farther than tail
                     InsertCase{"abc", "!", 4, "abc!"},       // at length + 1
-                    InsertCase{"abc", "", 2, "abc"}));       // nothing to insert
+                    InsertCase{"abc", "", 2, "abc"}),        // nothing to insert
+    [](const testing::TestParamInfo<InsertCase>& i) {
+        return testsupport::CaseName(
+            {i.param.source, "into", i.param.dest, "at", std::to_string(i.param.pos)});
+    });
 
 TEST(StrInsert, ResultIsCutAtTheCapacity) {
     CountedString s(5, "abcd");
@@ -68,12 +73,15 @@ TEST_P(StrDeleteTest, MovesTheTailToThePosition) {
     EXPECT_EQ(s.str(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StrDeleteTest,
-                         testing::Values(DeleteCase{"-0.5", 1, 2, ".5"},
-                                         DeleteCase{"abcdef", 2, 3, "aef"},
-                                         DeleteCase{"abcdef", 4, 3, "abc"},
-                                         DeleteCase{"abc", 1, 3, ""},
-                                         DeleteCase{"abc", 2, 0, "abc"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrDeleteTest,
+    testing::Values(DeleteCase{"-0.5", 1, 2, ".5"}, DeleteCase{"abcdef", 2, 3, "aef"},
+                    DeleteCase{"abcdef", 4, 3, "abc"}, DeleteCase{"abc", 1, 3, ""},
+                    DeleteCase{"abc", 2, 0, "abc"}),
+    [](const testing::TestParamInfo<DeleteCase>& i) {
+        return testsupport::CaseName(
+            {std::to_string(i.param.count), "at", std::to_string(i.param.pos), "of", i.param.s});
+    });
 
 TEST(StrDelete, LengthPastTheEndStaysWithinTheCapacity) {
     CountedString s(10, "ab");
@@ -108,6 +116,11 @@ struct FindCase {
     uint16_t expected;
 };
 
+std::string FindCaseName(const testing::TestParamInfo<FindCase>& i) {
+    return testsupport::CaseName(
+        {i.param.pat, "in", i.param.text, "from", std::to_string(i.param.from)});
+}
+
 class FindTextTest : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTextTest, FirstOccurrenceAtOrAfterStart) {
@@ -121,12 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FindTextTest,
     testing::Values(FindCase{"16", std::string("E16\0", 4), 1, 2},
                     FindCase{"16", std::string("E16\0", 4), 3, 0},
-                    FindCase{"ab", "xaab", 1, 3},  // a false start before the match
-                    FindCase{"ab", "abab", 2, 3},  // from inside the first occurrence
-                    FindCase{"abc", "ab", 1, 0},   // text shorter than the pattern
-                    FindCase{"ab", "xab", 3, 0},   // start past the last place
-                    FindCase{"ab", "xab", 2, 2},   // start at the last place
-                    FindCase{"Ab", "xab", 1, 0})); // case matters
+                    FindCase{"ab", "xaab", 1, 3}, // a false start before the match
+                    FindCase{"ab", "abab", 2, 3}, // from inside the first occurrence
+                    FindCase{"abc", "ab", 1, 0},  // text shorter than the pattern
+                    FindCase{"ab", "xab", 3, 0},  // start past the last place
+                    FindCase{"ab", "xab", 2, 2},  // start at the last place
+                    FindCase{"Ab", "xab", 1, 0}), // case matters
+    FindCaseName);
 
 TEST(FindTextNoCase, ComparesUpperCaseOfBothSides) {
     EXPECT_EQ(strings::FindTextNoCase(2, "ab", 3, "XAB", 1), 2);
@@ -148,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindLastTest,
                                          FindCase{"ab", "abxab", 4, 4},
                                          FindCase{"ab", "abxab", 3, 1},
                                          FindCase{"ab", "xxxab", 3, 0},
-                                         FindCase{"ab", "abxab", 200, 4})); // limit past the end
+                                         FindCase{"ab", "abxab", 200, 4}), // limit past the end
+                         FindCaseName);
 
 TEST(FindLastNoCase, ComparesUpperCaseOfBothSides) {
     EXPECT_EQ(strings::FindLastNoCase(2, "AB", 5, "abxAb", 5), 4);
