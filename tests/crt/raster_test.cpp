@@ -68,7 +68,7 @@ TEST_F(RasterTest, SmallDrawingOnEachAdapter) {
         platform::GraphicsAdapter* shown = Shown();
         ASSERT_NE(shown, nullptr) << c.golden;
         EXPECT_TRUE(
-            testsupport::MatchesGolden(c.golden, platform::screenPicturePng(shown->picture())));
+            testsupport::MatchesGoldenPicture(c.golden, platform::screenPicturePng(shown->picture())));
     }
 }
 

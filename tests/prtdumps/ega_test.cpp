@@ -195,7 +195,7 @@ void DrawSmallPlot() {
 TEST_F(EgaDriverTest, SmallPlotPicture) {
     DrawSmallPlot();
     ExpectScreenMatchesShadow();
-    EXPECT_TRUE(testsupport::MatchesGolden("tests/prtdumps/golden/small_plot.png",
+    EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/prtdumps/golden/small_plot.png",
                                            platform::screenPicturePng(card->picture())));
     EXPECT_TRUE(
         testsupport::MatchesGolden("tests/prtdumps/golden/small_plot.shadow", ShadowBytes()));

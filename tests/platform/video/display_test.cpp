@@ -242,7 +242,7 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
     ASSERT_TRUE(std::filesystem::exists(dir_ / "screen-1.png"));
     EXPECT_TRUE(
-        testsupport::MatchesGolden("tests/platform/video/golden/snapshot.png",
+        testsupport::MatchesGoldenPicture("tests/platform/video/golden/snapshot.png",
                                    testsupport::ReadFile((dir_ / "screen-1.png").string())));
     EXPECT_EQ(platform::screenSnapshots(M())->saved(), 1);
     Int(0x16, 0x0000); // the BIOS key wait
