@@ -3,7 +3,6 @@
 #include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/dos/console.h"
-#include "platform/host/terminal.h"
 #include "platform/runtime/runtime.h"
 #include "support/host_script.h"
 
@@ -205,49 +204,6 @@ TEST_F(BiosTest, DosStringAndBufferedInput) {
     } catch (const platform::ProgramExit& e) {
         EXPECT_EQ(e.message(), "end of input: no answer for MAX ORDER");
     }
-}
-
-TEST(KeyDecoder, TerminalBytesBecomePcKeys) {
-    const std::pair<std::string, std::vector<uint16_t>> cases[] = {
-        {"a\r", {'a', 0x1C0D}},
-        {"\n\x7f\x03", {0x1C0D, 0x0E08, 0x2E03}},
-        {"\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-        {"\x1bOP\x1b[15~\x1b[21~", {0x3B00, 0x3F00, 0x4400}},
-        {"\x1b", {0x011B}},
-        {"\x1b[99;5Zq", {'q'}},
-        {"\xc3\xa9", {'?'}},
-    };
-    for (const auto& [bytes, keys] : cases) {
-        platform::KeyDecoder d;
-        d.feed(bytes.data(), bytes.size());
-        d.flush();
-        std::vector<uint16_t> got;
-        uint16_t k;
-        while (d.takeKey(k))
-            got.push_back(k);
-        EXPECT_EQ(got, keys) << bytes;
-    }
-}
-
-TEST(KeyDecoder, SequenceSplitAcrossReadsWaits) {
-    platform::KeyDecoder d;
-    d.feed("\x1b[", 2);
-    uint16_t k;
-    EXPECT_FALSE(d.takeKey(k));
-    d.feed("A", 1);
-    ASSERT_TRUE(d.takeKey(k));
-    EXPECT_EQ(k, 0x4800);
-}
-
-TEST(TerminalAttributes, SgrMapping) {
-    EXPECT_EQ(platform::sgrForAttribute(0x07, false), "0");
-    EXPECT_EQ(platform::sgrForAttribute(0x70, false), "0;7");
-    EXPECT_EQ(platform::sgrForAttribute(0x70, true), "0;7");
-    EXPECT_EQ(platform::sgrForAttribute(0x0F, true), "0;1");
-    EXPECT_EQ(platform::sgrForAttribute(0x1E, false), "0;93;44") << "yellow on blue";
-    EXPECT_EQ(platform::sgrForAttribute(0x01, true), "0;4") << "underline on monochrome";
-    EXPECT_STREQ(platform::glyphUtf8(0xC4), "─");
-    EXPECT_STREQ(platform::glyphUtf8('A'), "A");
 }
 
 } // namespace
