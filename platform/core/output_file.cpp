@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -21,7 +22,11 @@ RunOutputs& run() {
     return r;
 }
 
+// Files may fail in the threads that draw the plotter's pictures.
+std::mutex recordLock;
+
 void record(const std::string& path, OutputState state, const std::string& reason = {}) {
+    std::lock_guard lock(recordLock);
     run().records.push_back({path, state, reason});
 }
 

@@ -1,8 +1,5 @@
 #include "platform/devices/plotter7475.h"
 
-#include "platform/core/output_file.h"
-#include "platform/devices/plotter7475_render.h"
-
 #include <cstdlib>
 
 namespace platform {
@@ -44,16 +41,46 @@ std::string Plotter7475::plotPath(int n) const {
     return n > 1 ? base + "-" + std::to_string(n) : base;
 }
 
-void Plotter7475::finishPlot() {
-    if (!hpgl_.hasContent()) return;
-    ++plots_;
-    std::string base = plotPath(plots_);
-    {
-        OutputFile f(base + ".hgl");
-        f.write(hpgl_.fileText());
+void Plotter7475::beginPlot() {
+    if (plotOpen_) return;
+    plotOpen_ = true;
+    files_ = std::make_unique<Files>(plotPath(plots_ + 1));
+    // The PNG takes the most work: two writers share it.
+    std::vector<std::unique_ptr<SheetWriter>> writers = MakeSheetPngWriters(files_->png, 2);
+    writers.push_back(MakeSheetSvgWriter(files_->svg));
+    writers.push_back(MakeSheetPdfWriter(files_->pdf));
+    sheet_ = std::make_unique<SheetPipeline>(std::move(writers));
+    styleSent_ = false;
+}
+
+void Plotter7475::commandText(std::string_view text) {
+    beginPlot();
+    files_->hpgl.write(text);
+}
+
+void Plotter7475::strokeStart(const PenStyle& style, PlotPoint from) {
+    beginPlot();
+    if (!styleSent_ || !(style == style_)) {
+        sheet_->style(style);
+        style_ = style;
+        styleSent_ = true;
     }
-    WriteSheetSvg(hpgl_.sheet(), base + ".svg");
-    WriteSheetPng(hpgl_.sheet(), base + ".png");
+    sheet_->moveTo(from);
+}
+
+void Plotter7475::strokeTo(PlotPoint to) {
+    sheet_->lineTo(to);
+}
+
+void Plotter7475::finishPlot() {
+    if (!plotOpen_) return;
+    ++plots_;
+    sheet_->finish();
+    sheet_.reset();
+    for (OutputFile* f : {&files_->hpgl, &files_->svg, &files_->pdf, &files_->png})
+        if (!f->close()) filesOk_ = false;
+    files_.reset();
+    plotOpen_ = false;
     hpgl_.startNewPlot();
 }
 

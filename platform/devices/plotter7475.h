@@ -2,17 +2,19 @@
 // sequences (ESC . ...), the ENQ/acknowledge block handshake once ESC.I has set it up, and holds
 // every reply until the output trigger character set by ESC.M arrives. HP-GL goes to the
 // interpreter. When the plot ends (pen put away and lifted, the port closed, or the machine shut
-// down) it writes NAME.hgl, NAME.svg and NAME.png in its folder; the second plot of a run gets
-// NAME-2, the third NAME-3, and so on.
+// down) it has written NAME.hgl, NAME.svg, NAME.pdf and NAME.png in its folder; the second plot of
+// a run gets NAME-2, the third NAME-3, and so on. The files are written while the plot is drawn:
+// the HP-GL through a buffer, the pictures by writers that draw each stroke as it comes.
 #pragma once
 #include "platform/chips/serial_link.h"
 #include "platform/devices/plotter7475_hpgl.h"
 
+#include <memory>
 #include <string>
 
 namespace platform {
 
-class Plotter7475 final : public SerialLink {
+class Plotter7475 final : public SerialLink, private PlotRecorder {
   public:
     static constexpr int kBufferSize = 1024;
 
@@ -23,22 +25,44 @@ class Plotter7475 final : public SerialLink {
     void modemControl(bool dtr, bool rts) override;
     void close() override;
 
-    // Writes the plot drawn so far (if any) and begins a new sheet.
+    // Completes the files of the plot drawn so far (if any) and begins a new sheet.
     void finishPlot();
     // The files of plot n (1 for the first): base path without the extension.
     std::string plotPath(int n) const;
     int plotsWritten() const { return plots_; }
     const HpglInterpreter& interpreter() const { return hpgl_; }
 
+    // Every file of the plots finished so far was written in full.
+    bool filesWritten() const { return filesOk_; }
+
   private:
+    void commandText(std::string_view text) override;
+    void strokeStart(const PenStyle& style, PlotPoint from) override;
+    void strokeTo(PlotPoint to) override;
+    // Opens the files of the next plot when it has none yet.
+    void beginPlot();
+
     void escape(uint8_t byte);
     void runEscape();
     void reply(const std::string& text);
     void send(const std::string& bytes);
 
     std::string folder_, baseName_;
-    HpglInterpreter hpgl_;
+    HpglInterpreter hpgl_{*this};
     int plots_ = 0;
+    bool filesOk_ = true;
+    // The files of the plot being drawn.
+    bool plotOpen_ = false;
+    // In the order they are closed and listed at the end of the run.
+    struct Files {
+        explicit Files(const std::string& base)
+            : hpgl(base + ".hgl"), svg(base + ".svg"), pdf(base + ".pdf"), png(base + ".png") {}
+        OutputFile hpgl, svg, pdf, png;
+    };
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<SheetPipeline> sheet_;
+    PenStyle style_;
+    bool styleSent_ = false;
     bool on_ = true;
     // Handshake and output settings (ESC.I, ESC.M).
     int blockSize_ = 80;

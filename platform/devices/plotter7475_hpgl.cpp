@@ -1,9 +1,13 @@
 #include "platform/devices/plotter7475_hpgl.h"
 
+#include "platform/devices/plotter7475_font.h"
+
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
 
 namespace platform {
 
@@ -13,24 +17,23 @@ bool isLetter(uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::vector<double> parseNumbers(const std::string& s) {
-    std::vector<double> out;
-    const char* p = s.c_str();
-    while (*p) {
-        if (*p == '-' || *p == '+' || *p == '.' || std::isdigit(uint8_t(*p))) {
-            char* end = nullptr;
-            double v = std::strtod(p, &end);
-            if (end == p) {
-                ++p;
-                continue;
-            }
+// The numbers of a parameter list, separated by commas, spaces or anything else that is not part
+// of a number.
+void parseNumbers(const std::string& s, std::vector<double>& out) {
+    out.clear();
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        if (*p == '+') ++p; // from_chars takes no plus sign
+        double v = 0;
+        auto [next, ec] = std::from_chars(p, end, v);
+        if (ec == std::errc() && next != p) {
             out.push_back(v);
-            p = end;
+            p = next;
         } else {
             ++p;
         }
     }
-    return out;
 }
 
 std::string integerText(double v) {
@@ -39,14 +42,20 @@ std::string integerText(double v) {
     return buf;
 }
 
-bool isQuery(const std::string& m) {
-    return m.size() == 2 && m[0] == 'O' &&
-           std::string("ACEFHIOPSW").find(m[1]) != std::string::npos;
+// A two-letter mnemonic as one number.
+constexpr int Mn(const char (&s)[3]) {
+    return s[0] << 8 | s[1];
+}
+
+bool isQuery(int m) {
+    static constexpr int kQueries[] = {Mn("OA"), Mn("OC"), Mn("OE"), Mn("OF"), Mn("OH"),
+                                       Mn("OI"), Mn("OO"), Mn("OP"), Mn("OS"), Mn("OW")};
+    return std::find(std::begin(kQueries), std::end(kQueries), m) != std::end(kQueries);
 }
 
 } // namespace
 
-HpglInterpreter::HpglInterpreter() {
+HpglInterpreter::HpglInterpreter(PlotRecorder& out) : out_(out) {
     defaults();
 }
 
@@ -66,8 +75,8 @@ void HpglInterpreter::defaults() {
 
 void HpglInterpreter::startNewPlot() {
     endStroke();
-    sheet_ = PlotSheet{};
-    file_.clear();
+    hasContent_ = false;
+    hasDrawn_ = false;
     column_ = 0;
 }
 
@@ -123,15 +132,17 @@ void HpglInterpreter::feed(uint8_t c) {
 
 void HpglInterpreter::finishCommand() {
     state_ = State::Idle;
-    std::string m = mnemonic_;
-    std::vector<double> p = parseNumbers(params_);
+    // The mnemonic always has its two letters here.
+    int m = mnemonic_[0] << 8 | mnemonic_[1];
+    parseNumbers(params_, numbers_);
+    const std::vector<double>& p = numbers_;
     bool known = true;
     if (!isQuery(m)) {
-        static const char* const kKnown[] = {"IN", "DF", "IP", "SC", "SP", "VS", "LT", "PU", "PD",
-                                             "PA", "PR", "DI", "DR", "SR", "SI", "LB", "DT", "CI"};
-        known = false;
-        for (const char* k : kKnown)
-            known = known || m == k;
+        static constexpr int kKnown[] = {Mn("IN"), Mn("DF"), Mn("IP"), Mn("SC"), Mn("SP"),
+                                         Mn("VS"), Mn("LT"), Mn("PU"), Mn("PD"), Mn("PA"),
+                                         Mn("PR"), Mn("DI"), Mn("DR"), Mn("SR"), Mn("SI"),
+                                         Mn("LB"), Mn("DT"), Mn("CI")};
+        known = std::find(std::begin(kKnown), std::end(kKnown), m) != std::end(kKnown);
         if (known) record(raw_, !p.empty());
     }
     if (!known) {
@@ -143,10 +154,11 @@ void HpglInterpreter::finishCommand() {
 }
 
 void HpglInterpreter::record(const std::string& text, bool hasParams) {
-    file_ += text;
+    hasContent_ = true;
+    out_.commandText(text);
     column_ += int(text.size());
     if (hasParams && column_ > 75) {
-        file_ += "\r\n";
+        out_.commandText("\r\n");
         column_ = 0;
     }
 }
@@ -176,15 +188,12 @@ void HpglInterpreter::endStroke() {
 void HpglInterpreter::plotterMove(PlotPoint to) {
     if (penDown_ && pen_ > 0) {
         if (!inStroke_) {
-            PlotStroke s;
-            s.pen = pen_;
-            s.lineType = lineType_;
-            s.patternLength = patternPercent_ / 100.0 * diagonal();
-            s.points.push_back(pos_);
-            sheet_.strokes.push_back(std::move(s));
+            double pattern = lineType_ == kSolid ? 0 : patternPercent_ / 100.0 * diagonal();
+            out_.strokeStart({pen_, lineType_, pattern}, pos_);
             inStroke_ = true;
+            hasDrawn_ = true;
         }
-        sheet_.strokes.back().points.push_back(to);
+        out_.strokeTo(to);
     } else {
         endStroke();
     }
@@ -219,68 +228,70 @@ void HpglInterpreter::drawCircle(double radius, double chord) {
     penDown_ = wasDown;
 }
 
+// Each character stands in a cell 1.5 character widths wide, its body the character width wide
+// at the left of the cell and the capitals the character height tall; a line feed moves down two
+// character heights. The pen draws the characters solid, whatever the line type.
 void HpglInterpreter::drawLabel(const std::string& text) {
     endStroke();
     double w = relativeSize_ ? sizeW_ / 100.0 * (p2x_ - p1x_) : sizeW_ * 400;
     double h = relativeSize_ ? sizeH_ / 100.0 * (p2y_ - p1y_) : sizeH_ * 400;
     PlotPoint lineStart = pos_;
-    PlotLabel run;
-    auto flush = [&] {
-        if (!run.text.empty() && pen_ > 0) sheet_.labels.push_back(run);
-        run.text.clear();
-    };
-    auto begin = [&] {
-        run.pen = pen_;
-        run.origin = pos_;
-        run.dirX = dirX_;
-        run.dirY = dirY_;
-        run.charWidth = w;
-        run.charHeight = h;
-    };
-    begin();
     for (char c : text) {
         if (c == '\r') {
-            flush();
             pos_ = lineStart;
-            begin();
         } else if (c == '\n') {
-            flush();
             lineStart = {lineStart.x + dirY_ * 2 * h, lineStart.y - dirX_ * 2 * h};
             pos_ = {pos_.x + dirY_ * 2 * h, pos_.y - dirX_ * 2 * h};
-            begin();
         } else if (uint8_t(c) >= 0x20) {
-            run.text += c;
+            if (pen_ > 0) drawCharacter(uint8_t(c), pos_, w, h);
             pos_ = {pos_.x + dirX_ * 1.5 * w, pos_.y + dirY_ * 1.5 * w};
         }
     }
-    flush();
 }
 
-void HpglInterpreter::execute(const std::string& m, const std::vector<double>& p) {
+void HpglInterpreter::drawCharacter(uint8_t c, PlotPoint cell, double width, double height) {
+    const FontGlyph& g = StrokeFont::Simplex().glyph(c);
+    double sx = width / StrokeFont::kBodyWidth, sy = height / StrokeFont::kCapHeight;
+    // The glyph is centred on the body of the cell.
+    double centre = g.advance / 2.0;
+    auto place = [&](FontPoint f) {
+        double u = width / 2 + (f.x - centre) * sx, v = f.y * sy;
+        return PlotPoint{cell.x + u * dirX_ - v * dirY_, cell.y + u * dirY_ + v * dirX_};
+    };
+    for (const std::vector<FontPoint>& stroke : g.strokes) {
+        if (stroke.empty()) continue;
+        out_.strokeStart({pen_, kSolid, 0}, place(stroke[0]));
+        for (std::size_t i = 1; i < stroke.size(); ++i)
+            out_.strokeTo(place(stroke[i]));
+        hasDrawn_ = true;
+    }
+}
+
+void HpglInterpreter::execute(int m, const std::vector<double>& p) {
     auto coord = [&](std::size_t i) { return p.size() > i ? p[i] : 0.0; };
-    if (m == "IN" || m == "DF") {
-        if (m == "IN") {
+    if (m == Mn("IN") || m == Mn("DF")) {
+        if (m == Mn("IN")) {
             p1x_ = kP1x, p1y_ = kP1y, p2x_ = kP2x, p2y_ = kP2y;
             penDown_ = false;
             endStroke();
         }
         defaults();
-    } else if (m == "IP") {
+    } else if (m == Mn("IP")) {
         if (p.size() >= 4) {
             p1x_ = p[0], p1y_ = p[1], p2x_ = p[2], p2y_ = p[3];
         } else {
             p1x_ = kP1x, p1y_ = kP1y, p2x_ = kP2x, p2y_ = kP2y;
         }
-    } else if (m == "SC") {
+    } else if (m == Mn("SC")) {
         scaled_ = p.size() >= 4;
         if (scaled_) sxMin_ = p[0], sxMax_ = p[1], syMin_ = p[2], syMax_ = p[3];
-    } else if (m == "SP") {
+    } else if (m == Mn("SP")) {
         endStroke();
         pen_ = p.empty() ? 0 : int(p[0]);
         if (pen_ < 0 || pen_ > 8) pen_ = 0;
-    } else if (m == "VS") {
+    } else if (m == Mn("VS")) {
         velocity_ = p.empty() ? 38 : int(p[0]);
-    } else if (m == "LT") {
+    } else if (m == Mn("LT")) {
         endStroke();
         if (p.empty()) {
             lineType_ = kSolid;
@@ -288,24 +299,24 @@ void HpglInterpreter::execute(const std::string& m, const std::vector<double>& p
             lineType_ = int(p[0]);
             if (p.size() > 1 && p[1] > 0) patternPercent_ = p[1];
         }
-    } else if (m == "PU" || m == "PD" || m == "PA" || m == "PR") {
-        if (m == "PU") {
+    } else if (m == Mn("PU") || m == Mn("PD") || m == Mn("PA") || m == Mn("PR")) {
+        if (m == Mn("PU")) {
             penDown_ = false;
             endStroke();
         }
-        if (m == "PD") penDown_ = true;
-        if (m == "PA") relative_ = false;
-        if (m == "PR") relative_ = true;
+        if (m == Mn("PD")) penDown_ = true;
+        if (m == Mn("PA")) relative_ = false;
+        if (m == Mn("PR")) relative_ = true;
         for (std::size_t i = 0; i + 1 < p.size(); i += 2)
             moveTo(p[i], p[i + 1], relative_);
-        if (m == "PU" && pen_ == 0 && !sheet_.empty() && onPlotEnd) onPlotEnd();
-    } else if (m == "DI" || m == "DR") {
+        if (m == Mn("PU") && pen_ == 0 && hasDrawn_ && onPlotEnd) onPlotEnd();
+    } else if (m == Mn("DI") || m == Mn("DR")) {
         double run = p.size() >= 2 ? p[0] : 1, rise = p.size() >= 2 ? p[1] : 0;
-        if (m == "DR") run *= (p2x_ - p1x_) / 100.0, rise *= (p2y_ - p1y_) / 100.0;
+        if (m == Mn("DR")) run *= (p2x_ - p1x_) / 100.0, rise *= (p2y_ - p1y_) / 100.0;
         double len = std::hypot(run, rise);
         if (len > 0) dirX_ = run / len, dirY_ = rise / len;
-    } else if (m == "SR" || m == "SI") {
-        relativeSize_ = m == "SR";
+    } else if (m == Mn("SR") || m == Mn("SI")) {
+        relativeSize_ = m == Mn("SR");
         if (p.size() >= 2) {
             sizeW_ = p[0], sizeH_ = p[1];
         } else if (relativeSize_) {
@@ -313,32 +324,32 @@ void HpglInterpreter::execute(const std::string& m, const std::vector<double>& p
         } else {
             sizeW_ = 0.187, sizeH_ = 0.269;
         }
-    } else if (m == "DT") {
+    } else if (m == Mn("DT")) {
         terminator_ = params_.empty() ? char(0x03) : params_[0];
-    } else if (m == "LB") {
+    } else if (m == Mn("LB")) {
         drawLabel(label_);
-    } else if (m == "CI") {
+    } else if (m == Mn("CI")) {
         drawCircle(coord(0), p.size() > 1 ? p[1] : 5);
-    } else if (m == "OI") {
+    } else if (m == Mn("OI")) {
         if (onReply) onReply("7475A");
-    } else if (m == "OP") {
+    } else if (m == Mn("OP")) {
         if (onReply)
             onReply(integerText(p1x_) + "," + integerText(p1y_) + "," + integerText(p2x_) + "," +
                     integerText(p2y_));
-    } else if (m == "OA" || m == "OC") {
-        PlotPoint q = m == "OA" ? pos_ : toUser(pos_);
+    } else if (m == Mn("OA") || m == Mn("OC")) {
+        PlotPoint q = m == Mn("OA") ? pos_ : toUser(pos_);
         if (onReply)
             onReply(integerText(q.x) + "," + integerText(q.y) + "," + (penDown_ ? "1" : "0"));
-    } else if (m == "OE") {
+    } else if (m == Mn("OE")) {
         if (onReply) onReply(std::to_string(lastError_));
         lastError_ = 0;
-    } else if (m == "OS") {
+    } else if (m == Mn("OS")) {
         if (onReply) onReply(penDown_ ? "25" : "24");
-    } else if (m == "OF") {
+    } else if (m == Mn("OF")) {
         if (onReply) onReply("40,40");
-    } else if (m == "OH" || m == "OW") {
+    } else if (m == Mn("OH") || m == Mn("OW")) {
         if (onReply) onReply("0,0," + std::to_string(kClipX) + "," + std::to_string(kClipY));
-    } else if (m == "OO") {
+    } else if (m == Mn("OO")) {
         if (onReply) onReply("0,1,0,0,1,0,0,0");
     }
 }

@@ -2,46 +2,35 @@
 // labels on the sheet, answers the output commands, and keeps the drawing commands it received as
 // an HP-GL file would hold them.
 #pragma once
+#include "platform/devices/plotter7475_sheet.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
-struct PlotPoint {
-    double x = 0, y = 0; // plotter units (0.025 mm)
-};
-
-struct PlotStroke {
-    int pen = 0;
-    int lineType = -1000;     // HP-GL pattern number; kSolid when no pattern is set
-    double patternLength = 0; // plotter units
-    std::vector<PlotPoint> points;
-};
-
-struct PlotLabel {
-    int pen = 0;
-    PlotPoint origin;                     // lower left of the first character cell
-    double dirX = 1, dirY = 0;            // unit vector of the writing direction
-    double charWidth = 0, charHeight = 0; // plotter units
-    std::string text;
-};
-
-struct PlotSheet {
-    std::vector<PlotStroke> strokes;
-    std::vector<PlotLabel> labels;
-    bool empty() const { return strokes.empty() && labels.empty(); }
+// Where the interpreter's work goes: the drawing commands as an HP-GL file holds them, and the
+// pen's strokes on the sheet (labels included, as the pen draws their characters).
+class PlotRecorder {
+  public:
+    virtual ~PlotRecorder() = default;
+    virtual void commandText(std::string_view text) = 0;
+    // A pen-down stroke begins at from; strokeTo continues it.
+    virtual void strokeStart(const PenStyle& style, PlotPoint from) = 0;
+    virtual void strokeTo(PlotPoint to) = 0;
 };
 
 class HpglInterpreter {
   public:
-    static constexpr int kSolid = -1000;
+    static constexpr int kSolid = kSolidLine;
     // The 7475A on US letter (A size) paper.
     static constexpr int kP1x = 250, kP1y = 596, kP2x = 10250, kP2y = 7796;
-    static constexpr int kClipX = 10365, kClipY = 7962;
+    static constexpr int kClipX = kHardClipX, kClipY = kHardClipY;
 
-    HpglInterpreter();
+    explicit HpglInterpreter(PlotRecorder& out);
     // One character of the command stream.
     void feed(uint8_t c);
     // The answer of an output command (without the output terminator).
@@ -49,11 +38,11 @@ class HpglInterpreter {
     // A pen-up move after the pen was put away: the plot is complete.
     std::function<void()> onPlotEnd;
 
-    const PlotSheet& sheet() const { return sheet_; }
-    // The drawing commands received since the plot began, CR LF after a command with parameters
-    // once more than 75 characters stand on the line.
-    const std::string& fileText() const { return file_; }
-    bool hasContent() const { return !file_.empty(); }
+    // Drawing commands were received since the plot began. They go to commandText as received,
+    // CR LF after a command with parameters once more than 75 characters stand on the line.
+    bool hasContent() const { return hasContent_; }
+    // The pen has drawn since the plot began.
+    bool hasDrawn() const { return hasDrawn_; }
     // Begins a new sheet; the plotter's settings stay.
     void startNewPlot();
     int errorCount() const { return errors_; }
@@ -62,13 +51,14 @@ class HpglInterpreter {
     enum class State { Idle, Letter, Params, Label };
 
     void finishCommand();
-    void execute(const std::string& mnemonic, const std::vector<double>& p);
+    void execute(int mnemonic, const std::vector<double>& p);
     void record(const std::string& text, bool hasParams);
     void defaults();
     void moveTo(double ux, double uy, bool relative);
     void plotterMove(PlotPoint to);
     void endStroke();
     void drawLabel(const std::string& text);
+    void drawCharacter(uint8_t c, PlotPoint cell, double width, double height);
     void drawCircle(double radius, double chord);
     PlotPoint toPlotter(double ux, double uy) const;
     PlotPoint toUser(PlotPoint p) const;
@@ -80,8 +70,10 @@ class HpglInterpreter {
     std::string params_;
     std::string label_;
 
-    PlotSheet sheet_;
-    std::string file_;
+    PlotRecorder& out_;
+    std::vector<double> numbers_;
+    bool hasContent_ = false;
+    bool hasDrawn_ = false;
     int column_ = 0;
     int errors_ = 0;
     int lastError_ = 0;

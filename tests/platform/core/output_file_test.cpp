@@ -1,7 +1,7 @@
 // Output files: what reaches the disk, what is recorded for the end of the run, and how each way
 // of losing a file is told.
 #include "platform/core/output_file.h"
-#include "platform/devices/plotter7475_render.h"
+#include "platform/devices/plotter7475_sheet.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -100,15 +100,25 @@ TEST_F(OutputFileTest, FilesClosedAfterTheStopAreIncomplete) {
     EXPECT_FALSE(outputLost());
 }
 
-// A picture cairo cannot make (here a surface far too large) is a failed file, not a short one.
-TEST_F(OutputFileTest, APictureCairoCannotMakeFails) {
-    PlotSheet sheet;
-    EXPECT_FALSE(WriteSheetPng(sheet, In("huge.png"), 1e6));
-    ASSERT_EQ(outputRecords().size(), 1u);
-    EXPECT_EQ(outputRecords()[0].state, OutputState::Failed);
-    EXPECT_EQ(outputRecords()[0].reason.rfind("cairo: ", 0), 0u) << outputRecords()[0].reason;
-    EXPECT_TRUE(WriteSheetSvg(sheet, In("sheet.svg")));
-    EXPECT_NE(testsupport::ReadFile(In("sheet.svg")).find("<svg"), std::string::npos);
+// A picture of the plotter's sheet that does not fit on the disk is a failed file, not a short
+// one; one that fits is written whole.
+TEST_F(OutputFileTest, APictureThatDoesNotFitFails) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    using Make = std::unique_ptr<SheetWriter> (*)(OutputFile&);
+    Make makers[] = {[](OutputFile& f) { return MakeSheetPngWriter(f); }, MakeSheetSvgWriter,
+                     MakeSheetPdfWriter};
+    for (Make make : makers) {
+        clearOutputRecords();
+        OutputFile full("/dev/full"), fits(In("sheet"));
+        make(full)->finish();
+        make(fits)->finish();
+        EXPECT_FALSE(full.close());
+        EXPECT_TRUE(fits.close());
+        ASSERT_EQ(outputRecords().size(), 2u);
+        EXPECT_EQ(outputRecords()[0].state, OutputState::Failed);
+        EXPECT_EQ(outputRecords()[0].reason, "No space left on device");
+        EXPECT_GT(fs::file_size(In("sheet")), 0u);
+    }
 }
 
 TEST(OutputPath, AsTheUserWouldWriteIt) {

@@ -1,13 +1,18 @@
 #include "platform/devices/plotter7475.h"
+#include "platform/devices/plotter7475_font.h"
 #include "support/golden.h"
 #include "support/hp2xx.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <zlib.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -80,53 +85,111 @@ TEST_F(PlotterTest, HandshakeAndRepliesHeldUntilDc1) {
     }
 }
 
-TEST_F(PlotterTest, TestPlotGivesHpglSvgAndPng) {
+// The paths of an SVG file: stroke colour, dash pattern and the path data.
+struct SvgPath {
+    std::string stroke, dashes, data;
+    int subpaths() const {
+        return int(std::count(data.begin(), data.end(), 'M') +
+                   std::count(data.begin(), data.end(), 'm'));
+    }
+};
+
+std::string Attribute(const std::string& element, const std::string& name) {
+    std::size_t at = element.find(" " + name + "=\"");
+    if (at == std::string::npos) return "";
+    at += name.size() + 3;
+    return element.substr(at, element.find('"', at) - at);
+}
+
+std::vector<SvgPath> SvgPaths(const std::string& svg) {
+    std::vector<SvgPath> out;
+    for (std::size_t at = svg.find("<path"); at != std::string::npos;
+         at = svg.find("<path", at + 1)) {
+        std::string element = svg.substr(at, svg.find("/>", at) - at);
+        out.push_back({Attribute(element, "stroke"), Attribute(element, "stroke-dasharray"),
+                       Attribute(element, "d")});
+    }
+    return out;
+}
+
+// The pen strokes the font has for a text.
+int GlyphStrokes(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += int(StrokeFont::Simplex().glyph(uint8_t(c)).strokes.size());
+    return n;
+}
+
+TEST_F(PlotterTest, TestPlotGivesHpglSvgPdfAndPng) {
     send(kSetUp);
     send(kTestPlot);
     ASSERT_EQ(plotter->plotsWritten(), 1) << "SP,0 and the final pen-up end the plot";
+    EXPECT_TRUE(plotter->filesWritten());
     EXPECT_EQ(replies.got, "1024\r250,596,10250,7796\r7475A\r");
-    const HpglInterpreter& h = plotter->interpreter();
-    EXPECT_EQ(h.errorCount(), 0);
+    EXPECT_EQ(plotter->interpreter().errorCount(), 0);
     std::string base = plotter->plotPath(1);
     EXPECT_TRUE(testsupport::MatchesGolden("tests/platform/devices/golden/testplot.hgl",
                                            testsupport::ReadFile(base + ".hgl")));
     std::string svg = testsupport::ReadFile(base + ".svg");
-    EXPECT_NE(svg.find("<svg"), std::string::npos);
-    EXPECT_GT(fs::file_size(base + ".png"), 1000u);
-    // Keep a copy to look at.
-    fs::copy_file(base + ".png", fs::path(SPUR_BINARY_DIR) / "plotter_testplot.png",
-                  fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/platform/devices/golden/testplot.svg", svg));
+    EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/platform/devices/golden/testplot.png",
+                                                  base + ".png"));
+
+    // One path per run of a pen and line type; the labels are the font's strokes in their pen.
+    std::vector<SvgPath> paths = SvgPaths(svg);
+    ASSERT_EQ(paths.size(), 6u);
+    struct Expected {
+        const char* what;
+        std::string stroke, dashes;
+        int subpaths;
+    } expected[] = {
+        {"frame, pen 1", "#000000", "", 1},
+        {"diagonal, pen 2, line type 2", "#d90000", "123.22 123.22", 1},
+        {"diagonal, pen 3, line type 4", "#009900", "197.16 24.64 0.01 24.64", 1},
+        {"circle, pen 4", "#0000d9", "", 1},
+        {"label, pen 5", "#bf00bf", "", GlyphStrokes("M=1 N=-1")},
+        {"vertical label, pen 6", "#0099b3", "", GlyphStrokes("UP THE SIDE")},
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(paths[i].stroke, expected[i].stroke) << expected[i].what;
+        EXPECT_EQ(paths[i].dashes, expected[i].dashes) << expected[i].what;
+        EXPECT_EQ(paths[i].subpaths(), expected[i].subpaths) << expected[i].what;
+    }
+    EXPECT_EQ(svg.find("<text"), std::string::npos) << "no text elements: the pen draws them";
 }
 
-TEST_F(PlotterTest, InterpretsScalingPensLineTypesAndLabels) {
-    send(kTestPlot.substr(0, kTestPlot.find("SP,0;VS,36")));
-    const PlotSheet& s = plotter->interpreter().sheet();
-    ASSERT_GE(s.strokes.size(), 4u);
-    // The frame: user (5000, 3600) is P2.
-    const PlotStroke& frame = s.strokes[0];
-    EXPECT_EQ(frame.pen, 1);
-    EXPECT_EQ(frame.lineType, HpglInterpreter::kSolid);
-    EXPECT_DOUBLE_EQ(frame.points[1].x, 10250);
-    EXPECT_DOUBLE_EQ(frame.points[2].y, 7796);
-    EXPECT_EQ(s.strokes[1].pen, 2);
-    EXPECT_EQ(s.strokes[1].lineType, 2);
-    EXPECT_NEAR(s.strokes[1].patternLength, 0.02 * 12322.3, 0.1);
-    EXPECT_EQ(s.strokes[3].pen, 4) << "the circle";
-    EXPECT_NEAR(s.strokes[3].points[0].x - 5250, 800, 1e-6);
-    ASSERT_EQ(s.labels.size(), 2u);
-    EXPECT_EQ(s.labels[0].text, "M=1 N=-1");
-    EXPECT_DOUBLE_EQ(s.labels[0].charWidth, 75);
-    EXPECT_DOUBLE_EQ(s.labels[0].charHeight, 108);
-    EXPECT_DOUBLE_EQ(s.labels[1].dirY, 1);
-    EXPECT_EQ(plotter->plotsWritten(), 0);
-    plotter->modemControl(true, true);
-    plotter->modemControl(false, true); // DTR dropped: the port is closed
-    EXPECT_EQ(plotter->plotsWritten(), 1);
-    send("SP,1;PU,0,0;PD,100,100;");
-    plotter->close();
-    EXPECT_EQ(plotter->plotsWritten(), 2);
-    EXPECT_TRUE(fs::exists(plotter->plotPath(2) + ".svg"));
-    EXPECT_EQ(plotter->plotPath(2), (dir / "testplot-2").string());
+TEST_F(PlotterTest, PdfOfTheSheetRendersLikeThePng) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm not installed";
+    send(kSetUp);
+    send(kTestPlot);
+    std::string base = plotter->plotPath(1);
+    ASSERT_TRUE(fs::exists(base + ".pdf"));
+    std::string cmd = "pdftoppm -r 100 -gray -singlefile '" + base + ".pdf' '" + base +
+                      "-pdf' 2>'" + base + "-pdf.err'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(base + "-pdf.err");
+    testsupport::Picture fromPdf = testsupport::ReadPicture(base + "-pdf.pgm");
+    testsupport::Picture png = testsupport::ReadPicture(base + ".png");
+    ASSERT_EQ(fromPdf.width, 1100);
+    ASSERT_EQ(fromPdf.height, 850);
+    ASSERT_EQ(png.width, fromPdf.width);
+    ASSERT_EQ(png.height, fromPdf.height);
+    // Both show the same drawing: what is inked in one is inked, or next to ink, in the other.
+    auto inked = [](const testsupport::Picture& p, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p.grey(x + dx, y + dy) < 230) return true;
+        return false;
+    };
+    int pdfInk = 0, missing = 0;
+    for (int y = 1; y + 1 < png.height; ++y)
+        for (int x = 1; x + 1 < png.width; ++x) {
+            bool a = fromPdf.grey(x, y) < 160, b = png.grey(x, y) < 160;
+            pdfInk += a;
+            missing += (a && !inked(png, x, y)) || (b && !inked(fromPdf, x, y));
+        }
+    EXPECT_GT(pdfInk, 4000) << "the frame, the lines and the labels";
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(PlotterTest, Hp2xxReadsTheHpglFile) {
@@ -136,4 +199,207 @@ TEST_F(PlotterTest, Hp2xxReadsTheHpglFile) {
     testsupport::Hp2xxResult r = testsupport::RunHp2xx(plotter->plotPath(1) + ".hgl");
     EXPECT_EQ(r.exitCode, 0) << r.messages;
     EXPECT_TRUE(r.ignoredNone()) << r.messages;
+}
+
+namespace {
+
+// What the interpreter draws, stroke by stroke.
+struct Stroke {
+    PenStyle style;
+    std::vector<PlotPoint> points;
+};
+
+struct Recorder : PlotRecorder {
+    std::string text;
+    std::vector<Stroke> strokes;
+    void commandText(std::string_view t) override { text += t; }
+    void strokeStart(const PenStyle& s, PlotPoint from) override { strokes.push_back({s, {from}}); }
+    void strokeTo(PlotPoint to) override { strokes.back().points.push_back(to); }
+};
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+Box Bounds(const std::vector<Stroke>& strokes, std::size_t from = 0) {
+    Box b{1e9, 1e9, -1e9, -1e9};
+    for (std::size_t i = from; i < strokes.size(); ++i)
+        for (const PlotPoint& p : strokes[i].points) {
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+            b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+        }
+    return b;
+}
+
+class Interpreter : public ::testing::Test {
+  protected:
+    void feed(const std::string& s) {
+        for (char c : s)
+            hpgl.feed(uint8_t(c));
+    }
+    Recorder out;
+    HpglInterpreter hpgl{out};
+};
+
+} // namespace
+
+TEST_F(Interpreter, ScalingPensLineTypesAndCircles) {
+    feed(kTestPlot.substr(0, kTestPlot.find("SP,5;")));
+    ASSERT_EQ(out.strokes.size(), 4u);
+    const Stroke& frame = out.strokes[0];
+    EXPECT_EQ(frame.style, (PenStyle{1, kSolidLine, 0}));
+    ASSERT_EQ(frame.points.size(), 5u);
+    EXPECT_DOUBLE_EQ(frame.points[0].x, 250) << "user (0, 0) is P1";
+    EXPECT_DOUBLE_EQ(frame.points[0].y, 596);
+    EXPECT_DOUBLE_EQ(frame.points[2].x, 10250) << "user (5000, 3600) is P2";
+    EXPECT_DOUBLE_EQ(frame.points[2].y, 7796);
+    // Patterns are a percentage of the diagonal from P1 to P2.
+    EXPECT_EQ(out.strokes[1].style.pen, 2);
+    EXPECT_EQ(out.strokes[1].style.lineType, 2);
+    EXPECT_NEAR(out.strokes[1].style.patternLength, 0.02 * 12322.3, 0.1);
+    EXPECT_EQ(out.strokes[2].style.lineType, 4);
+    const Stroke& circle = out.strokes[3];
+    EXPECT_EQ(circle.style, (PenStyle{4, kSolidLine, 0})) << "LT; before the circle";
+    EXPECT_NEAR(circle.points.front().x - 5250, 800, 1e-6) << "radius 400 user units";
+    EXPECT_NEAR(circle.points.back().x, circle.points.front().x, 1e-6) << "closed";
+    EXPECT_EQ(circle.points.size(), 73u) << "5-degree chords";
+}
+
+// The characters as the pen draws them from the stroke font: the H of the simplex face spans its
+// body exactly, so its strokes show where each character cell lies.
+TEST_F(Interpreter, LabelsAreStrokesInTheirCellsSizeAndDirection) {
+    struct Case {
+        const char* what;
+        std::string commands; // the pen at (1000, 2000) plotter units, no scaling
+        Box box;
+    } cases[] = {
+        {"one character: body 0.75 % of P1-P2 across, capitals 1.5 % tall",
+         "LBH\x03",
+         {1000, 2000, 1075, 2108}},
+        {"the next cell 1.5 character widths on", "LBHH\x03", {1000, 2000, 1187.5, 2108}},
+        {"CR LF: back to the start, two heights down", "LBH\r\nH\x03", {1000, 1784, 1075, 2108}},
+        {"vertical, reading upwards", "DI0,1;LBH\x03", {892, 2000, 1000, 2075}},
+        {"upside down", "DI-1,0;LBH\x03", {925, 1892, 1000, 2000}},
+        {"absolute size in centimetres", "SI0.2,0.3;LBH\x03", {1000, 2000, 1080, 2120}},
+        {"relative size", "SR1.5,3;LBH\x03", {1000, 2000, 1150, 2216}},
+        {"a solid pen whatever the line type", "LT2,4;LBH\x03", {1000, 2000, 1075, 2108}},
+    };
+    for (const Case& c : cases) {
+        Recorder rec;
+        HpglInterpreter h(rec);
+        for (char ch : "IN;SP,3;PU1000,2000;" + c.commands)
+            h.feed(uint8_t(ch));
+        ASSERT_FALSE(rec.strokes.empty()) << c.what;
+        Box b = Bounds(rec.strokes);
+        EXPECT_NEAR(b.x0, c.box.x0, 1e-9) << c.what;
+        EXPECT_NEAR(b.y0, c.box.y0, 1e-9) << c.what;
+        EXPECT_NEAR(b.x1, c.box.x1, 1e-9) << c.what;
+        EXPECT_NEAR(b.y1, c.box.y1, 1e-9) << c.what;
+        for (const Stroke& s : rec.strokes)
+            EXPECT_EQ(s.style, (PenStyle{3, kSolidLine, 0})) << c.what;
+    }
+}
+
+TEST_F(Interpreter, LabelTextDrawsTheFontsStrokesAndMovesThePen) {
+    feed("IN;SP,1;PU1000,2000;LBM=1 N=-1\x03PD;PR0,0;");
+    EXPECT_EQ(int(out.strokes.size()), GlyphStrokes("M=1 N=-1") + 1);
+    // The pen stands at the start of the cell after the last character.
+    EXPECT_NEAR(out.strokes.back().points[0].x, 1000 + 8 * 112.5, 1e-9);
+    EXPECT_NEAR(out.strokes.back().points[0].y, 2000, 1e-9);
+
+    Recorder none;
+    HpglInterpreter noPen(none);
+    for (char ch : std::string("IN;SP0;PU1000,2000;LBABC\x03"))
+        noPen.feed(uint8_t(ch));
+    EXPECT_TRUE(none.strokes.empty()) << "without a pen nothing is drawn";
+}
+
+TEST_F(PlotterTest, EachPlotGetsItsFilesWhenItEnds) {
+    send(kTestPlot.substr(0, kTestPlot.find("SP,0;VS,36")));
+    EXPECT_EQ(plotter->plotsWritten(), 0);
+    plotter->modemControl(true, true);
+    plotter->modemControl(false, true); // DTR dropped: the port is closed
+    EXPECT_EQ(plotter->plotsWritten(), 1);
+    send("SP,1;PU,0,0;PD,100,100;");
+    plotter->close();
+    EXPECT_EQ(plotter->plotsWritten(), 2);
+    EXPECT_EQ(plotter->plotPath(2), (dir / "testplot-2").string());
+    for (int n : {1, 2})
+        for (const char* ext : {".hgl", ".svg", ".pdf", ".png"})
+            EXPECT_GT(fs::file_size(plotter->plotPath(n) + ext), 0u) << n << ext;
+    EXPECT_EQ(testsupport::ReadFile(plotter->plotPath(2) + ".hgl"), "SP,1;PU,0,0;PD,100,100;");
+    EXPECT_TRUE(plotter->filesWritten());
+}
+
+TEST_F(PlotterTest, AFileThatCannotBeWrittenIsReported) {
+    Plotter7475 lost("/nonexistent-folder", "plot");
+    for (char c : std::string("SP,1;PU,0,0;PD,100,100;SP,0;PU,0,0;"))
+        lost.transmit(uint8_t(c));
+    EXPECT_EQ(lost.plotsWritten(), 1);
+    EXPECT_FALSE(lost.filesWritten());
+}
+
+namespace {
+
+// The content stream of a PDF the plotter wrote, inflated.
+std::string PdfContent(const std::string& pdf) {
+    std::size_t start = pdf.find("stream\n"), end = pdf.find("\nendstream");
+    if (start == std::string::npos || end == std::string::npos) return "";
+    start += 7;
+    std::string out;
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+    z.avail_in = uInt(end - start);
+    char buf[65536];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : "";
+}
+
+std::size_t Count(const std::string& s, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Far more strokes than a chunk of the pictures' stream or a path of one run holds, in runs of
+// several pens: every stroke reaches the SVG and the PDF once, whatever the boundaries.
+TEST_F(PlotterTest, EveryStrokeReachesThePicturesWhateverTheirNumber) {
+    const int strokes = 30000;
+    std::string hpgl = "IN;";
+    for (int i = 0; i < strokes; ++i) {
+        if (i % 7000 == 0) hpgl += "SP" + std::to_string(1 + i / 7000) + ";";
+        hpgl += "PU" + std::to_string(i % 10000) + "," + std::to_string(i % 7000) + ";PD" +
+                std::to_string(i % 10000 + 50) + "," + std::to_string(i % 7000) + ";";
+    }
+    // One stroke of many points, longer than a path may grow: it goes on in the next path.
+    hpgl += "SP1;PU0,0;PD";
+    for (int i = 0; i < 70000; ++i)
+        hpgl += (i ? "," : "") + std::to_string(i % 2 ? 100 : 0) + "," + std::to_string(i % 7000);
+    hpgl += ";SP0;PU0,0;";
+    send(hpgl);
+    ASSERT_EQ(plotter->plotsWritten(), 1);
+    std::string svg = testsupport::ReadFile(plotter->plotPath(1) + ".svg");
+    std::string pdf = PdfContent(testsupport::ReadFile(plotter->plotPath(1) + ".pdf"));
+    ASSERT_FALSE(pdf.empty());
+    std::string data;
+    for (const SvgPath& p : SvgPaths(svg))
+        data += p.data;
+    std::size_t svgLines = Count(data, "l") + Count(data, "L"), pdfLines = Count(pdf, " l\n");
+    EXPECT_EQ(svgLines, std::size_t(strokes) + 70000);
+    EXPECT_EQ(pdfLines, svgLines);
+    // Each stroke starts with a move; the long one also where it goes on in a new path.
+    EXPECT_GT(Count(data, "m") + Count(data, "M"), std::size_t(strokes) + 1);
+    EXPECT_GT(Count(pdf, " m\n"), std::size_t(strokes) + 1);
+    EXPECT_GT(Count(svg, "<path"), 5u);
 }

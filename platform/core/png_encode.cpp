@@ -1,0 +1,150 @@
+#include "platform/core/png_encode.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <zlib.h>
+
+namespace platform {
+
+namespace {
+
+void Put32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char(v >> shift & 255);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    Put32(out, uint32_t(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    Put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+// The distinct colours of a picture, up to 257 of them (one more than a palette holds).
+class ColourSet {
+  public:
+    // false once there are more than 256.
+    bool add(uint32_t c) {
+        uint32_t h = (c * 2654435761u) >> 23; // 512 slots
+        for (;;) {
+            if (!used_[h]) {
+                if (colours_.size() == 256) return false;
+                used_[h] = true;
+                slot_[h] = c;
+                index_[h] = uint8_t(colours_.size());
+                colours_.push_back(c);
+                return true;
+            }
+            if (slot_[h] == c) return true;
+            h = (h + 1) & 511;
+        }
+    }
+    uint8_t index(uint32_t c) const {
+        uint32_t h = (c * 2654435761u) >> 23;
+        while (slot_[h] != c)
+            h = (h + 1) & 511;
+        return index_[h];
+    }
+    const std::vector<uint32_t>& colours() const { return colours_; }
+
+  private:
+    std::array<bool, 512> used_{};
+    std::array<uint32_t, 512> slot_{};
+    std::array<uint8_t, 512> index_{};
+    std::vector<uint32_t> colours_;
+};
+
+} // namespace
+
+std::string EncodePng(const uint32_t* pixels, int width, int height) {
+    if (width <= 0 || height <= 0) return "";
+    std::size_t count = std::size_t(width) * std::size_t(height);
+    ColourSet set;
+    bool palette = true, grey = true;
+    uint32_t last = ~0u;
+    for (std::size_t i = 0; i < count; ++i) {
+        uint32_t c = pixels[i] & 0xFFFFFF;
+        if (c == last) continue;
+        last = c;
+        grey = grey && (c >> 16) == (c & 255) && ((c >> 8) & 255) == (c & 255);
+        if (palette && !set.add(c)) palette = false;
+        if (!palette && !grey) break;
+    }
+    std::size_t colours = set.colours().size();
+    if (grey && (!palette || colours > 16)) palette = false;
+    int depth = 8, type = grey ? 0 : 2;
+    if (palette) {
+        type = 3;
+        depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    }
+    int channels = type == 2 ? 3 : 1;
+    std::size_t rowBytes = (std::size_t(width) * channels * depth + 7) / 8;
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    Put32(header, uint32_t(width));
+    Put32(header, uint32_t(height));
+    header += char(depth);
+    header += char(type);
+    header += std::string(3, '\0'); // deflate, adaptive filtering, no interlace
+    Chunk(png, "IHDR", header);
+    if (palette) {
+        std::string plte;
+        for (uint32_t c : set.colours()) {
+            plte += char(c >> 16 & 255);
+            plte += char(c >> 8 & 255);
+            plte += char(c & 255);
+        }
+        Chunk(png, "PLTE", plte);
+    }
+
+    // Each row as its filter byte and the packed pixels: palette rows unfiltered, grey and RGB
+    // rows as the difference from the row above.
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::string idat;
+    std::vector<unsigned char> row(rowBytes + 1), prev(rowBytes + 1, 0), packed(rowBytes + 1);
+    unsigned char out[65536];
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* src = pixels + std::size_t(y) * width;
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = src[x] & 0xFFFFFF;
+            if (palette) {
+                int bit = x * depth;
+                row[1 + bit / 8] |= uint8_t(set.index(c) << (8 - depth - bit % 8));
+            } else if (grey) {
+                row[1 + x] = uint8_t(c);
+            } else {
+                row[1 + 3 * x] = uint8_t(c >> 16);
+                row[2 + 3 * x] = uint8_t(c >> 8);
+                row[3 + 3 * x] = uint8_t(c);
+            }
+        }
+        const unsigned char* line = row.data();
+        if (!palette) {
+            packed[0] = 2; // Up
+            for (std::size_t i = 1; i <= rowBytes; ++i)
+                packed[i] = uint8_t(row[i] - prev[i]);
+            std::swap(row, prev);
+            line = packed.data();
+        }
+        z.next_in = const_cast<Bytef*>(line);
+        z.avail_in = uInt(rowBytes + 1);
+        int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            rc = deflate(&z, flush);
+            idat.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    Chunk(png, "IDAT", idat);
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+// PNG files of pictures in the smallest pixel format that keeps every pixel exact: a palette of
+// 1, 2, 4 or 8 bits when there are at most 256 colours, 8-bit grey when every pixel is grey and
+// there are more than 16 levels, else 8-bit RGB; compressed with zlib's fastest level.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// pixels: width x height values 0xRRGGBB, row by row from the top (the top byte is ignored).
+std::string EncodePng(const uint32_t* pixels, int width, int height);
+
+} // namespace platform

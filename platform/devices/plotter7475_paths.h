@@ -1,0 +1,52 @@
+// What the three pictures of the sheet share: the runs of paths the steps make, the pens'
+// colours and line patterns, and numbers written as text.
+#pragma once
+#include "platform/devices/plotter7475_sheet.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PenColour {
+    double r, g, b;
+};
+PenColour PenColourOf(int pen);
+// The down and up lengths of the pattern of a line type, in plotter units; empty for a solid
+// line.
+std::vector<double> DashLengths(const PenStyle& style);
+// v with at most the given decimals (1 or 2) and no trailing zeros. Coordinates take one: a
+// tenth of a plotter unit is far finer than the pen.
+void AppendNumber(std::string& out, double v, int decimals = 1);
+
+// Turns the steps into runs: a run is drawn in one pen style, each stroke of it a subpath. The
+// dots of line type 0 become subpaths of no length, which the round pen tip draws as dots. A run
+// is split after a few thousand points so that no path grows without bound.
+class PathWriter : public SheetWriter {
+  public:
+    void draw(std::span<const SheetStep> steps) final;
+    void finish() final;
+
+  protected:
+    explicit PathWriter(std::size_t maxRunPoints) : maxRunPoints_(maxRunPoints) {}
+    virtual void beginRun(const PenStyle& style) = 0;
+    virtual void endRun() = 0;
+    virtual void moveTo(double x, double y) = 0;
+    virtual void lineTo(double x, double y) = 0;
+    // Writes the end of the file after the last run.
+    virtual void complete() = 0;
+
+  private:
+    std::size_t maxRunPoints_;
+    PenStyle style_;
+    bool inRun_ = false;
+    bool dots_ = false;
+    std::size_t runPoints_ = 0;
+    double lastX_ = 0, lastY_ = 0;
+};
+
+// Where plotter (0, 0) lies on the paper: the hard clip limits centred on the sheet.
+inline constexpr double kSheetOffsetX = (kSheetWidth - kHardClipX) / 2;
+inline constexpr double kSheetOffsetY = (kSheetHeight - kHardClipY) / 2;
+
+} // namespace platform

@@ -1,0 +1,438 @@
+// The three pictures of the sheet: SVG and PDF written as text while the steps arrive, one path
+// per run; the PNG inked on a picture of the paper, a run at a time.
+#include "platform/devices/plotter7475_paths.h"
+
+#include "platform/core/png_encode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <zlib.h>
+
+namespace platform {
+
+namespace {
+
+// SVG: plotter units as the user units, y turned up by the group's transform.
+class SvgWriter final : public PathWriter {
+  public:
+    explicit SvgWriter(OutputFile& file) : PathWriter(16384), file_(file) {
+        std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"792pt\" "
+                           "height=\"612pt\" viewBox=\"0 0 ";
+        AppendNumber(head, kSheetWidth);
+        head += ' ';
+        AppendNumber(head, kSheetHeight);
+        head += "\">\n<rect width=\"";
+        AppendNumber(head, kSheetWidth);
+        head += "\" height=\"";
+        AppendNumber(head, kSheetHeight);
+        head += "\" fill=\"#ffffff\"/>\n<g transform=\"matrix(1 0 0 -1 ";
+        AppendNumber(head, kSheetOffsetX);
+        head += ' ';
+        AppendNumber(head, kSheetHeight - kSheetOffsetY);
+        head += ")\" fill=\"none\" stroke-width=\"";
+        AppendNumber(head, kPenWidth);
+        head += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+        file_.write(head);
+    }
+
+  private:
+    void beginRun(const PenStyle& style) override {
+        PenColour c = PenColourOf(style.pen);
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", int(std::lround(c.r * 255)),
+                      int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
+        text_ += "<path stroke=\"";
+        text_ += colour;
+        text_ += '"';
+        std::vector<double> dashes = DashLengths(style);
+        if (!dashes.empty()) {
+            text_ += " stroke-dasharray=\"";
+            // A dot is a dash of no length; some viewers refuse a zero in the list, so it is
+            // written as the least length the file can say.
+            for (std::size_t i = 0; i < dashes.size(); ++i) {
+                if (i) text_ += ' ';
+                AppendNumber(text_, std::max(dashes[i], 0.01), 2);
+            }
+            text_ += '"';
+        }
+        text_ += " d=\"";
+        lineStart_ = text_.size();
+        first_ = true;
+    }
+    void endRun() override {
+        text_ += "\"/>\n";
+        flush();
+    }
+    void moveTo(double x, double y) override { point('m', x, y); }
+    void lineTo(double x, double y) override { point('l', x, y); }
+    void complete() override {
+        text_ += "</g>\n</svg>\n";
+        flush();
+    }
+
+    // A path starts at its first point; every later point is written as the step from the one
+    // before, in tenths of a unit counted from the rounded positions, so that no error adds up.
+    void point(char op, double x, double y) {
+        if (text_.size() - lineStart_ > 100) {
+            text_ += '\n';
+            lineStart_ = text_.size();
+        }
+        long long tx = std::llround(x * 10), ty = std::llround(y * 10);
+        if (first_) {
+            text_ += 'M';
+            AppendNumber(text_, double(tx) / 10);
+            text_ += ' ';
+            AppendNumber(text_, double(ty) / 10);
+            first_ = false;
+        } else {
+            text_ += op;
+            AppendNumber(text_, double(tx - lastX_) / 10);
+            if (ty - lastY_ >= 0) text_ += ' ';
+            AppendNumber(text_, double(ty - lastY_) / 10);
+        }
+        lastX_ = tx, lastY_ = ty;
+        if (text_.size() > 65536) flush();
+    }
+    void flush() {
+        file_.write(text_);
+        lineStart_ -= std::min(lineStart_, text_.size());
+        text_.clear();
+    }
+
+    OutputFile& file_;
+    std::string text_;
+    std::size_t lineStart_ = 0;
+    bool first_ = true;
+    long long lastX_ = 0, lastY_ = 0; // tenths of a unit
+};
+
+// PDF: one page, its content stream compressed as it is written; the page in points, the
+// content in plotter units.
+class PdfWriter final : public PathWriter {
+  public:
+    explicit PdfWriter(OutputFile& file) : PathWriter(4096), file_(file) {
+        write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] "
+                           "/Resources << >> /Contents 4 0 R >>";
+        object(3, page);
+        offsets_[4] = offset_;
+        write("4 0 obj\n<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
+        streamStart_ = offset_;
+        if (deflateInit(&z_, Z_BEST_SPEED) == Z_OK)
+            zok_ = true;
+        else
+            file_.fail("zlib: cannot start compressing");
+        std::string setup;
+        double s = 72.0 / 1016.0; // points per plotter unit
+        AppendScaled(setup, s);
+        setup += " 0 0 ";
+        AppendScaled(setup, s);
+        setup += ' ';
+        AppendScaled(setup, kSheetOffsetX * s);
+        setup += ' ';
+        AppendScaled(setup, kSheetOffsetY * s);
+        setup += " cm 1 J 1 j ";
+        AppendNumber(setup, kPenWidth);
+        setup += " w\n";
+        content(setup);
+    }
+    ~PdfWriter() override {
+        if (zok_) deflateEnd(&z_);
+    }
+
+  private:
+    // The scale has more decimals than the coordinates need.
+    static void AppendScaled(std::string& out, double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6f", v);
+        out += buf;
+    }
+    void write(std::string_view bytes) {
+        file_.write(bytes);
+        offset_ += bytes.size();
+    }
+    void object(int n, const std::string& body) {
+        offsets_[n] = offset_;
+        write(std::to_string(n) + " 0 obj\n" + body + "\nendobj\n");
+    }
+    void beginRun(const PenStyle& style) override {
+        PenColour c = PenColourOf(style.pen);
+        AppendNumber(text_, c.r, 2);
+        text_ += ' ';
+        AppendNumber(text_, c.g, 2);
+        text_ += ' ';
+        AppendNumber(text_, c.b, 2);
+        text_ += " RG [";
+        std::vector<double> dashes = DashLengths(style);
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            if (i) text_ += ' ';
+            AppendNumber(text_, dashes[i], 2);
+        }
+        text_ += "] 0 d\n";
+    }
+    void endRun() override {
+        text_ += "S\n";
+        content(text_);
+        text_.clear();
+    }
+    void moveTo(double x, double y) override { point(x, y, " m\n"); }
+    void lineTo(double x, double y) override { point(x, y, " l\n"); }
+    void point(double x, double y, const char* op) {
+        AppendNumber(text_, x);
+        text_ += ' ';
+        AppendNumber(text_, y);
+        text_ += op;
+    }
+    // Compresses bytes of the content stream into the file.
+    void content(std::string_view bytes, int flush = Z_NO_FLUSH) {
+        if (!zok_) return;
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z_.avail_in = uInt(bytes.size());
+        unsigned char out[16384];
+        int rc;
+        do {
+            z_.next_out = out;
+            z_.avail_out = sizeof out;
+            rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR) {
+                file_.fail("zlib: compression failed");
+                return;
+            }
+            write({reinterpret_cast<char*>(out), sizeof out - z_.avail_out});
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    void complete() override {
+        content("", Z_FINISH);
+        uint64_t length = offset_ - streamStart_;
+        write("\nendstream\nendobj\n");
+        object(5, std::to_string(length));
+        uint64_t xref = offset_;
+        std::string table = "xref\n0 6\n0000000000 65535 f \n";
+        for (int i = 1; i <= 5; ++i) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010llu 00000 n \n",
+                          static_cast<unsigned long long>(offsets_[i]));
+            table += line;
+        }
+        table +=
+            "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        write(table);
+    }
+
+    OutputFile& file_;
+    uint64_t offset_ = 0;
+    z_stream z_{};
+    bool zok_ = false;
+    uint64_t offsets_[6] = {};
+    uint64_t streamStart_ = 0;
+    std::string text_;
+};
+
+// PNG: the paper at the given resolution, inked where the round tip of the pen passes. A pixel
+// takes ink in proportion to how much of it the pen covers; the cover of the segments of a stroke
+// is joined before it is inked, so that where they meet no pixel is inked twice.
+// The picture shared by the writers that ink it, each its own rows: row y belongs to band
+// y mod bands. The last to finish encodes it.
+struct Raster {
+    Raster(OutputFile& f, double dotsPerInch, int bandCount)
+        : file(f), scale(dotsPerInch / 1016.0), width(int(std::lround(kSheetWidth * scale))),
+          height(int(std::lround(kSheetHeight * scale))), bands(bandCount),
+          pixels(std::size_t(width) * height, 0xFFFFFF), cover(pixels.size(), 0),
+          unfinished(bandCount) {}
+    OutputFile& file;
+    double scale;
+    int width, height, bands;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> cover;
+    std::atomic<int> unfinished;
+};
+
+class PngWriter final : public PathWriter {
+  public:
+    PngWriter(std::shared_ptr<Raster> raster, int band)
+        : PathWriter(2048), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
+          width_(raster_->width), height_(raster_->height),
+          radius_(std::max(kPenWidth * scale_, 1.0) / 2), pixels_(raster_->pixels),
+          cover_(raster_->cover) {}
+
+  private:
+    struct Point {
+        double x, y;
+    };
+
+    void beginRun(const PenStyle& style) override {
+        PenColour c = PenColourOf(style.pen);
+        colour_ = uint32_t(std::lround(c.r * 255)) << 16 | uint32_t(std::lround(c.g * 255)) << 8 |
+                  uint32_t(std::lround(c.b * 255));
+        dashes_.clear();
+        for (double d : DashLengths(style))
+            dashes_.push_back(d * scale_);
+    }
+    void endRun() override { endStroke(); }
+    void moveTo(double x, double y) override {
+        endStroke();
+        at_ = device(x, y);
+        dash_ = 0;
+        dashLeft_ = dashes_.empty() ? 0 : dashes_[0];
+    }
+    void lineTo(double x, double y) override {
+        Point to = device(x, y);
+        if (dashes_.empty()) {
+            piece(at_, to);
+        } else {
+            dashed(at_, to);
+        }
+        at_ = to;
+    }
+    void complete() override {
+        if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            raster_->file.write(EncodePng(pixels_.data(), width_, height_));
+    }
+
+    Point device(double x, double y) const {
+        return {(x + kSheetOffsetX) * scale_, (kSheetHeight - kSheetOffsetY - y) * scale_};
+    }
+    // The pattern goes on along the stroke: even entries of dashes_ are drawn, odd ones skipped.
+    void dashed(Point a, Point b) {
+        double len = std::hypot(b.x - a.x, b.y - a.y), done = 0;
+        auto along = [&](double d) {
+            return Point{a.x + (b.x - a.x) * d / len, a.y + (b.y - a.y) * d / len};
+        };
+        while (len > 0 && done < len) {
+            double step = std::min(dashLeft_, len - done);
+            if (dash_ % 2 == 0) piece(along(done), along(done + step));
+            done += step;
+            dashLeft_ -= step;
+            if (dashLeft_ <= 1e-9) {
+                dash_ = (dash_ + 1) % dashes_.size();
+                dashLeft_ = dashes_[dash_];
+                if (dash_ % 2 == 0 && dashLeft_ <= 1e-9) piece(along(done), along(done));
+            }
+        }
+    }
+    // A stroke of one piece is inked at once; from its second piece on, the cover of its pieces
+    // is joined and inked when the stroke ends.
+    void piece(Point a, Point b) {
+        if (!pending_) {
+            pending_ = true;
+            first_[0] = a, first_[1] = b;
+            return;
+        }
+        if (!joined_) {
+            joined_ = true;
+            cover(first_[0], first_[1], [this](std::size_t i, uint8_t v) { join(i, v); });
+        }
+        cover(a, b, [this](std::size_t i, uint8_t v) { join(i, v); });
+    }
+    void join(std::size_t i, uint8_t v) {
+        if (cover_[i] == 0) touched_.push_back(uint32_t(i));
+        cover_[i] = std::max(cover_[i], v);
+    }
+    void endStroke() {
+        if (pending_ && !joined_)
+            cover(first_[0], first_[1], [this](std::size_t i, uint8_t v) { inkPixel(i, v); });
+        for (uint32_t i : touched_) {
+            inkPixel(i, cover_[i]);
+            cover_[i] = 0;
+        }
+        touched_.clear();
+        pending_ = joined_ = false;
+    }
+    void inkPixel(std::size_t i, uint32_t a) {
+        uint32_t p = pixels_[i];
+        if (p == colour_) return;
+        auto mix = [a](uint32_t from, uint32_t to) {
+            return (from * (255 - a) + to * a + 127) / 255;
+        };
+        pixels_[i] = mix(p >> 16, colour_ >> 16) << 16 |
+                     mix(p >> 8 & 255, colour_ >> 8 & 255) << 8 | mix(p & 255, colour_ & 255);
+    }
+    // The cover of the pen moved from a to b: at a pixel centre at distance d from the segment,
+    // radius + 1/2 - d, limited to 0..1. Row by row, only where the pen's band crosses the row.
+    template <typename Ink> void cover(Point a, Point b, Ink ink) {
+        double reach = radius_ + 0.5;
+        double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        double len = std::sqrt(len2), invLen = len > 0 ? 1 / len : 0;
+        int y0 = std::max(0, int(std::ceil(std::min(a.y, b.y) - reach - 0.5)));
+        int y1 = std::min(height_ - 1, int(std::floor(std::max(a.y, b.y) + reach - 0.5)));
+        double xmin = std::min(a.x, b.x) - reach, xmax = std::max(a.x, b.x) + reach;
+        // Across a row the band is reach / sin(angle) wide either side of the centre line.
+        double half = std::abs(dy) > 1e-9 ? reach * len / std::abs(dy) : 0;
+        double slope = std::abs(dy) > 1e-9 ? dx / dy : 0;
+        int bands = raster_->bands;
+        for (int y = y0 + ((band_ - y0 % bands) % bands + bands) % bands; y <= y1; y += bands) {
+            double cy = y + 0.5, lo = xmin, hi = xmax;
+            if (half > 0) {
+                double cx = a.x + slope * (cy - a.y);
+                lo = std::max(lo, cx - half);
+                hi = std::min(hi, cx + half);
+            }
+            int x0 = std::max(0, int(std::ceil(lo - 0.5)));
+            int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
+            double py = cy - a.y;
+            std::size_t row = std::size_t(y) * width_;
+            double px = x0 + 0.5 - a.x;
+            // Along the row the projection on the segment and the distance from its line grow
+            // by dx and dy per pixel.
+            double along = px * dx + py * dy, across = px * dy - py * dx;
+            for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
+                double d;
+                if (along >= 0 && along <= len2 && len > 0) {
+                    d = std::abs(across) * invLen;
+                } else {
+                    double ex = along > 0 ? px - dx : px, ey = along > 0 ? py - dy : py;
+                    d = std::sqrt(ex * ex + ey * ey);
+                }
+                double c = reach - d;
+                if (c <= 0) continue;
+                ink(row + x, uint8_t(c >= 1 ? 255 : int(c * 255 + 0.5)));
+            }
+        }
+    }
+
+    std::shared_ptr<Raster> raster_;
+    int band_;
+    double scale_;
+    int width_, height_;
+    double radius_; // pixels
+    std::vector<uint32_t>& pixels_;
+    std::vector<uint8_t>& cover_;
+    std::vector<uint32_t> touched_;
+    uint32_t colour_ = 0;
+    std::vector<double> dashes_; // pixels
+    std::size_t dash_ = 0;
+    double dashLeft_ = 0;
+    Point at_{0, 0};
+    bool pending_ = false, joined_ = false;
+    Point first_[2];
+};
+
+} // namespace
+
+std::unique_ptr<SheetWriter> MakeSheetSvgWriter(OutputFile& file) {
+    return std::make_unique<SvgWriter>(file);
+}
+
+std::unique_ptr<SheetWriter> MakeSheetPdfWriter(OutputFile& file) {
+    return std::make_unique<PdfWriter>(file);
+}
+
+std::vector<std::unique_ptr<SheetWriter>> MakeSheetPngWriters(OutputFile& file, int bands,
+                                                              double dotsPerInch) {
+    auto raster = std::make_shared<Raster>(file, dotsPerInch, bands);
+    std::vector<std::unique_ptr<SheetWriter>> out;
+    for (int b = 0; b < bands; ++b)
+        out.push_back(std::make_unique<PngWriter>(raster, b));
+    return out;
+}
+
+std::unique_ptr<SheetWriter> MakeSheetPngWriter(OutputFile& file, double dotsPerInch) {
+    return std::move(MakeSheetPngWriters(file, 1, dotsPerInch)[0]);
+}
+
+} // namespace platform

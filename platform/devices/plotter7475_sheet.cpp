@@ -1,0 +1,190 @@
+#include "platform/devices/plotter7475_sheet.h"
+#include "platform/devices/plotter7475_paths.h"
+
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+PenColour PenColourOf(int pen) {
+    static const PenColour table[] = {{0, 0, 0},     {0, 0, 0},      {0.85, 0, 0},
+                                      {0, 0.6, 0},   {0, 0, 0.85},   {0.75, 0, 0.75},
+                                      {0, 0.6, 0.7}, {0.95, 0.5, 0}, {0.5, 0.3, 0.1}};
+    return table[pen >= 0 && pen <= 8 ? pen : 0];
+}
+
+std::vector<double> DashLengths(const PenStyle& style) {
+    static const std::vector<double> percent[] = {{},
+                                                  {0, 100},
+                                                  {50, 50},
+                                                  {70, 30},
+                                                  {80, 10, 0, 10},
+                                                  {70, 10, 10, 10},
+                                                  {50, 10, 10, 10, 10, 10}};
+    int t = std::abs(style.lineType);
+    if (style.lineType == kSolidLine || t > 6) return {};
+    std::vector<double> out;
+    for (double p : percent[t])
+        out.push_back(p / 100.0 * style.patternLength);
+    return out;
+}
+
+void AppendNumber(std::string& out, double v, int decimals) {
+    const int unit = decimals == 1 ? 10 : 100;
+    long long n = std::llround(v * unit);
+    char buf[32];
+    char* end = buf;
+    if (n < 0) {
+        *end++ = '-';
+        n = -n;
+    }
+    end = std::to_chars(end, buf + sizeof buf, n / unit).ptr;
+    int frac = int(n % unit);
+    if (frac != 0) {
+        *end++ = '.';
+        if (unit == 10) {
+            *end++ = char('0' + frac);
+        } else {
+            *end++ = char('0' + frac / 10);
+            if (frac % 10 != 0) *end++ = char('0' + frac % 10);
+        }
+    }
+    out.append(buf, end);
+}
+
+void PathWriter::draw(std::span<const SheetStep> steps) {
+    for (const SheetStep& s : steps) {
+        if (s.kind == SheetStep::Style) {
+            PenStyle next{s.pen, s.lineType, s.x};
+            if (inRun_ && !(next == style_)) {
+                endRun();
+                inRun_ = false;
+            }
+            style_ = next;
+            dots_ = next.lineType == 0;
+            continue;
+        }
+        if (!inRun_) {
+            beginRun(style_);
+            inRun_ = true;
+            runPoints_ = 0;
+        } else if (runPoints_ >= maxRunPoints_ &&
+                   (s.kind == SheetStep::Move || runPoints_ >= 4 * maxRunPoints_)) {
+            // A long run goes on in a new path; a stroke split there goes on from its last point.
+            endRun();
+            beginRun(style_);
+            runPoints_ = 0;
+            if (s.kind == SheetStep::Line && !dots_) moveTo(lastX_, lastY_);
+        }
+        ++runPoints_;
+        if (dots_) {
+            moveTo(s.x, s.y);
+            lineTo(s.x, s.y);
+        } else if (s.kind == SheetStep::Move) {
+            moveTo(s.x, s.y);
+        } else {
+            lineTo(s.x, s.y);
+        }
+        lastX_ = s.x;
+        lastY_ = s.y;
+    }
+}
+
+void PathWriter::finish() {
+    if (inRun_) endRun();
+    inRun_ = false;
+    complete();
+}
+
+// The chunks in flight, shared by the producer and the writers' threads. Chunk number n is
+// queue[n - first]; a chunk leaves the queue when every writer has drawn it.
+struct SheetPipeline::Shared {
+    using Chunk = std::vector<SheetStep>;
+    static constexpr std::size_t kMaxChunks = 8;
+
+    struct Worker {
+        std::unique_ptr<SheetWriter> writer;
+        std::size_t next = 0;
+        std::thread thread;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<const Chunk>> queue;
+    std::size_t first = 0;
+    bool closed = false;
+    std::vector<Worker> workers;
+
+    void run(Worker& w) {
+        for (;;) {
+            std::shared_ptr<const Chunk> chunk;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return w.next < first + queue.size() || closed; });
+                if (w.next >= first + queue.size()) break;
+                chunk = queue[w.next - first];
+            }
+            w.writer->draw(*chunk);
+            std::lock_guard lock(mutex);
+            ++w.next;
+            while (!queue.empty()) {
+                bool allDone = true;
+                for (const Worker& o : workers)
+                    allDone = allDone && o.next > first;
+                if (!allDone) break;
+                queue.pop_front();
+                ++first;
+            }
+            changed.notify_all();
+        }
+        w.writer->finish();
+    }
+};
+
+SheetPipeline::SheetPipeline(std::vector<std::unique_ptr<SheetWriter>> writers)
+    : shared_(std::make_unique<Shared>()) {
+    chunk_.reserve(kChunkSteps);
+    shared_->workers.resize(writers.size());
+    for (std::size_t i = 0; i < writers.size(); ++i)
+        shared_->workers[i].writer = std::move(writers[i]);
+    for (Shared::Worker& w : shared_->workers)
+        w.thread = std::thread([this, &w] { shared_->run(w); });
+}
+
+SheetPipeline::~SheetPipeline() {
+    finish();
+}
+
+void SheetPipeline::style(const PenStyle& s) {
+    add({SheetStep::Style, int16_t(s.pen), s.lineType, float(s.patternLength), 0});
+}
+
+void SheetPipeline::send() {
+    auto chunk = std::make_shared<const Shared::Chunk>(std::move(chunk_));
+    chunk_ = Shared::Chunk();
+    chunk_.reserve(kChunkSteps);
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait(lock, [&] { return shared_->queue.size() < Shared::kMaxChunks; });
+    shared_->queue.push_back(std::move(chunk));
+    shared_->changed.notify_all();
+}
+
+void SheetPipeline::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!chunk_.empty()) send();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->closed = true;
+        shared_->changed.notify_all();
+    }
+    for (Shared::Worker& w : shared_->workers)
+        w.thread.join();
+}
+
+} // namespace platform

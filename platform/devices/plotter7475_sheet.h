@@ -1,0 +1,93 @@
+// The plotter's drawing on its sheet, as the pictures are made from it: a stream of steps (pen
+// style changes, pen-down starts, lines), passed in chunks to the writers of the SVG, PDF and PNG
+// files, each in a thread of its own. Only a few chunks are ever held, so memory stays the same
+// however much is drawn.
+#pragma once
+#include "platform/core/output_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Paper size in plotter units (0.025 mm): US letter, 11 x 8.5 inches, in landscape.
+inline constexpr double kSheetWidth = 11176, kSheetHeight = 8636;
+// The farthest the 7475A's pen reaches on US letter paper, in plotter units from its origin.
+inline constexpr int kHardClipX = 10365, kHardClipY = 7962;
+// The pen's line width in plotter units (0.3 mm).
+inline constexpr double kPenWidth = 12;
+// The line type of a solid line (no pattern set).
+inline constexpr int kSolidLine = -1000;
+
+struct PlotPoint {
+    double x = 0, y = 0; // plotter units, origin at the lower left of the plotting area
+};
+
+// How the pen draws: its number (0 none, 1 to 8) and the line pattern.
+struct PenStyle {
+    int pen = 0;
+    int lineType = kSolidLine; // HP-GL pattern number, or kSolidLine
+    double patternLength = 0;  // plotter units
+    bool operator==(const PenStyle&) const = default;
+};
+
+struct SheetStep {
+    enum Kind : int16_t { Style, Move, Line };
+    Kind kind;
+    int16_t pen;      // Style
+    int32_t lineType; // Style
+    float x, y;       // Move, Line: the point; Style: x is the pattern length
+};
+
+// One picture of the sheet, written as the steps arrive.
+class SheetWriter {
+  public:
+    virtual ~SheetWriter() = default;
+    virtual void draw(std::span<const SheetStep> steps) = 0;
+    // Writes the end of the picture; the file's owner closes it.
+    virtual void finish() = 0;
+};
+
+// Each writes its picture into file, which must outlive it.
+std::unique_ptr<SheetWriter> MakeSheetSvgWriter(OutputFile& file);
+std::unique_ptr<SheetWriter> MakeSheetPdfWriter(OutputFile& file);
+std::unique_ptr<SheetWriter> MakeSheetPngWriter(OutputFile& file, double dotsPerInch = 100);
+// The PNG inked by several writers, each taking every bands-th row, to run side by side.
+std::vector<std::unique_ptr<SheetWriter>> MakeSheetPngWriters(OutputFile& file, int bands,
+                                                              double dotsPerInch = 100);
+
+// Takes the steps of one sheet and hands them to the writers in chunks, each writer in its own
+// thread; the producer waits when the writers fall behind by more than a few chunks.
+class SheetPipeline {
+  public:
+    explicit SheetPipeline(std::vector<std::unique_ptr<SheetWriter>> writers);
+    ~SheetPipeline();
+    SheetPipeline(const SheetPipeline&) = delete;
+    SheetPipeline& operator=(const SheetPipeline&) = delete;
+
+    void style(const PenStyle& s);
+    void moveTo(PlotPoint p) { add({SheetStep::Move, 0, 0, float(p.x), float(p.y)}); }
+    void lineTo(PlotPoint p) { add({SheetStep::Line, 0, 0, float(p.x), float(p.y)}); }
+    // Sends what is left and waits until every writer has written the end of its picture.
+    void finish();
+
+  private:
+    struct Shared;
+    void add(const SheetStep& step) {
+        chunk_.push_back(step);
+        if (chunk_.size() == kChunkSteps) send();
+    }
+    void send();
+
+    static constexpr std::size_t kChunkSteps = 4096;
+    std::vector<SheetStep> chunk_;
+    std::unique_ptr<Shared> shared_;
+    bool finished_ = false;
+};
+
+} // namespace platform
