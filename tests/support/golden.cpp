@@ -63,11 +63,27 @@ static bool Regenerating() {
 
 namespace {
 
-// A decoded picture: 0xAARRGGBB per pixel, top row first; width 0 when the bytes are no PNG.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
+// A binary PGM or PPM, as pdftoppm writes them.
+Picture DecodeNetpbm(std::string_view bytes) {
+    Picture p;
+    std::istringstream in{std::string(bytes)};
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    if (!in || (magic != "P5" && magic != "P6") || max != 255 || w <= 0 || h <= 0) return p;
+    const int channels = magic == "P5" ? 1 : 3;
+    std::string raw(std::size_t(w) * std::size_t(h) * channels, '\0');
+    in.read(raw.data(), std::streamsize(raw.size()));
+    if (!in) return p;
+    p.width = w, p.height = h;
+    for (std::size_t i = 0; i < raw.size(); i += channels) {
+        auto c = [&](int k) { return uint32_t(uint8_t(raw[i + k])); };
+        p.pixels.push_back(0xFF000000u |
+                           (channels == 1 ? c(0) * 0x010101u : c(0) << 16 | c(1) << 8 | c(2)));
+    }
+    return p;
+}
 
 Picture Decode(std::string_view png) {
     struct Reader {
@@ -108,6 +124,10 @@ std::string Colour(uint32_t v) {
 }
 
 } // namespace
+
+Picture DecodePicture(std::string_view bytes) {
+    return bytes.substr(0, 1) == "P" ? DecodeNetpbm(bytes) : Decode(bytes);
+}
 
 ::testing::AssertionResult MatchesGoldenPicture(const std::string& path, std::string_view png) {
     const std::string full = SourcePath(path);

@@ -2,7 +2,6 @@
 #include "platform/devices/plotter7475_font.h"
 #include "support/golden.h"
 #include "support/hp2xx.h"
-#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +132,7 @@ TEST_F(PlotterTest, TestPlotGivesHpglSvgPdfAndPng) {
     std::string svg = testsupport::ReadFile(base + ".svg");
     EXPECT_TRUE(testsupport::MatchesGolden("tests/platform/devices/golden/testplot.svg", svg));
     EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/platform/devices/golden/testplot.png",
-                                                  base + ".png"));
+                                                  testsupport::ReadFile(base + ".png")));
 
     // One path per run of a pen and line type; the labels are the font's strokes in their pen.
     std::vector<SvgPath> paths = SvgPaths(svg);
@@ -168,8 +167,9 @@ TEST_F(PlotterTest, PdfOfTheSheetRendersLikeThePng) {
     std::string cmd = "pdftoppm -r 100 -gray -singlefile '" + base + ".pdf' '" + base +
                       "-pdf' 2>'" + base + "-pdf.err'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(base + "-pdf.err");
-    testsupport::Picture fromPdf = testsupport::ReadPicture(base + "-pdf.pgm");
-    testsupport::Picture png = testsupport::ReadPicture(base + ".png");
+    testsupport::Picture fromPdf =
+        testsupport::DecodePicture(testsupport::ReadFile(base + "-pdf.pgm"));
+    testsupport::Picture png = testsupport::DecodePicture(testsupport::ReadFile(base + ".png"));
     ASSERT_EQ(fromPdf.width, 1100);
     ASSERT_EQ(fromPdf.height, 850);
     ASSERT_EQ(png.width, fromPdf.width);
