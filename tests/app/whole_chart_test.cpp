@@ -30,7 +30,7 @@ class WholeChart : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult RunProgram(const std::string& program, const std::string& answers,
-                   const std::string& options = "") {
+                         const std::string& options = "") {
         std::ofstream(dir / "answers.txt") << answers;
         std::string cmd = "cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV '" +
                           std::string(SPUR_BINARY_DIR) + "/" + program + "' " + options +
@@ -53,8 +53,22 @@ TEST_F(WholeChart, SpurpenDrawsTheTypicalChartOnTheBuiltInPlotter) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl",
                                            testsupport::ReadFile((dir / "spurplot.hgl").string())));
-    EXPECT_TRUE(fs::exists(dir / "spurplot.png"));
-    EXPECT_TRUE(fs::exists(dir / "spurplot.svg"));
+    EXPECT_TRUE(
+        testsupport::MatchesGoldenPicture("tests/app/golden/typical_chart.png",
+                                          testsupport::ReadFile((dir / "spurplot.png").string())));
+    std::string svg = testsupport::ReadFile((dir / "spurplot.svg").string());
+    EXPECT_NE(svg.find("<path"), std::string::npos);
+    EXPECT_EQ(svg.find("<text"), std::string::npos) << "labels drawn as pen strokes";
+    ASSERT_TRUE(fs::exists(dir / "spurplot.pdf"));
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
+        std::string render =
+            "cd '" + dir.string() + "' && pdftoppm -r 20 -gray -singlefile spurplot.pdf page 2>&1";
+        EXPECT_EQ(std::system(render.c_str()), 0);
+        testsupport::Picture page =
+            testsupport::DecodePicture(testsupport::ReadFile((dir / "page.pgm").string()));
+        EXPECT_EQ(page.width, 220) << "US letter across at 20 dots per inch";
+        EXPECT_EQ(page.height, 170);
+    }
     EXPECT_NE(r.out.find("DRAW GRIDS (Y/N) ? "), std::string::npos)
         << "the transcript of the dialog";
 }
@@ -82,7 +96,8 @@ TEST_F(WholeChart, SpurscopeSavesItsScreensAtTheMonitorsShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        for (int n = 1; n <= 5; ++n) fs::remove(dir / ("screen-" + std::to_string(n) + ".png"));
+        for (int n = 1; n <= 5; ++n)
+            fs::remove(dir / ("screen-" + std::to_string(n) + ".png"));
         RunResult r = RunProgram("spurscope", std::string(kTypicalChart) + "N\n", c.options);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         for (int n = 1; n <= 5; ++n) {
