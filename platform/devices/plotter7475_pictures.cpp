@@ -382,6 +382,7 @@ class PngWriter final : public PathWriter {
             // by dx and dy per pixel.
             double along = px * dx + py * dy, across = px * dy - py * dx;
             for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
+                if (pixels_[row + x] == colour_) continue; // more ink changes nothing
                 double d;
                 if (along >= 0 && along <= len2 && len > 0) {
                     d = std::abs(across) * invLen;
