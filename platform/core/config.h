@@ -9,6 +9,10 @@ namespace platform {
 
 enum class Adapter { Hercules, Cga, Ega, CgaMono, EgaMono };
 
+// What the printer port LPT1 is connected to: the built-in printer (the bytes kept in a file and
+// the sheets drawn), a file that keeps the bytes only, or a printer device of the host.
+enum class PrinterAttachment { Builtin, File, Device };
+
 struct MachineConfig {
     Adapter adapter = Adapter::Ega;
     // Where the virtual devices write their files (plotter pictures, printer output).
@@ -21,7 +25,10 @@ struct MachineConfig {
     std::map<int, std::string> serial;
     // File name (without extension) of the built-in plotter's pictures in outputDir.
     std::string plotName = "spurplot";
-    // Further options of the devices added by later parts, by name ("--printer=..." -> "printer").
+    PrinterAttachment printer = PrinterAttachment::Builtin;
+    // The file of the bytes (Builtin, File; relative to outputDir) or the device.
+    std::string printerPath = "printer.prn";
+    // Further options of the devices added by later parts, by name.
     std::map<std::string, std::string> extra;
     // The clock follows the host's in every case (--real-time), not only where someone can notice.
     bool realTime = false;

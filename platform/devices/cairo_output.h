@@ -5,6 +5,7 @@
 #include "platform/core/output_file.h"
 
 #include <cairo.h>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,24 @@ inline bool checkCairo(OutputFile& file, cairo_status_t status) {
     if (status == CAIRO_STATUS_SUCCESS) return true;
     file.fail(std::string("cairo: ") + cairo_status_to_string(status));
     return false;
+}
+
+// A picture of width x height pixels in format, drawn by draw, written as PNG into path; true
+// when the whole file was written.
+inline bool writePngPicture(const std::string& path, cairo_format_t format, int width, int height,
+                            const std::function<void(cairo_t*)>& draw) {
+    OutputFile file(path);
+    cairo_surface_t* surf = cairo_image_surface_create(format, width, height);
+    if (checkCairo(file, cairo_surface_status(surf))) {
+        cairo_t* cr = cairo_create(surf);
+        draw(cr);
+        bool drawn = checkCairo(file, cairo_status(cr));
+        cairo_destroy(cr);
+        if (drawn)
+            checkCairo(file, cairo_surface_write_to_png_stream(surf, writeToOutputFile, &file));
+    }
+    cairo_surface_destroy(surf);
+    return file.close();
 }
 
 } // namespace platform

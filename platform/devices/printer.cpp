@@ -17,8 +17,7 @@ uint8_t Printer::status() const {
 uint8_t Printer::write(uint8_t b) {
     if (condition_ != Condition::Ready) return uint8_t(status() | kPrinterTimeOut);
     bytes_.push_back(b);
-    if (!file_) file_ = std::make_unique<OutputFile>(path_);
-    file_->write(&b, 1);
+    if (link_) link_->receive(b);
     return status();
 }
 

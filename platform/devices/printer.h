@@ -1,21 +1,26 @@
-// The printer on LPT1 of the virtual PC: every byte it takes is kept and written to a host file
-// (printer.prn in the output folder unless the configuration names another file).
+// The printer on LPT1 of the virtual PC, as the BIOS sees it at the port: every byte it takes is
+// kept (for the tests) and handed on down the cable to what is attached: the built-in printer,
+// a file of the host, or a printer device of the host.
 #pragma once
 #include "platform/chips/printer_port.h"
-#include "platform/core/output_file.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace platform {
 
+// What hangs on the cable: it takes the bytes in order; finish() is the end of the run (nothing
+// more will come).
+class PrinterLink {
+  public:
+    virtual ~PrinterLink() = default;
+    virtual void receive(uint8_t b) = 0;
+    virtual void finish() {}
+};
+
 class Printer final : public PrinterPort {
   public:
     enum class Condition { Ready, OffLine, OutOfPaper };
-
-    explicit Printer(std::string path) : path_(std::move(path)) {}
 
     // A byte on the wire: taken when the printer is ready. Returns the status after it; a printer
     // that is not ready takes nothing and the status carries the time-out bit.
@@ -28,14 +33,12 @@ class Printer final : public PrinterPort {
     Condition condition() const { return condition_; }
     // Everything printed since the machine started.
     const std::vector<uint8_t>& bytes() const { return bytes_; }
-    const std::string& path() const { return path_; }
+    // The cable: nullptr leaves nothing on it (the bytes are still kept).
+    void attach(PrinterLink* link) { link_ = link; }
 
   private:
-    std::string path_;
-    // Created at the first byte, so a run that prints nothing leaves no file; closed when the
-    // printer goes with its machine.
-    std::unique_ptr<OutputFile> file_;
     std::vector<uint8_t> bytes_;
+    PrinterLink* link_ = nullptr;
     Condition condition_ = Condition::Ready;
 };
 

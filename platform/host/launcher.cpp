@@ -1,6 +1,7 @@
 #include "platform/host/launcher.h"
 
 #include "platform/core/machine.h"
+#include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/options.h"
@@ -8,9 +9,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace platform {
+
+namespace {
+// The exit code of a run whose output could not all be written.
+constexpr int kOutputLost = 74;
+} // namespace
 
 int launch(const char* programName, int argc, char** argv, char** envp,
            const std::function<void()>& program) {
@@ -29,24 +34,32 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         return 0;
     }
     std::unique_ptr<TerminalHost> host;
-    // The terminal is given back before a message is written, so that the message stays.
+    // The terminal is given back before a message is written, so that the message stays. The
+    // devices close their files as the machine goes (the printer's last sheet comes out); a file
+    // that could not be written is named with the reason.
     auto giveBack = [&] {
         if (host) host->finish();
+        host.reset();
+        shutdownMachine();
         for (const std::string& line : takeHostWarnings())
             std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
+        for (const OutputRecord& r : outputRecords())
+            if (r.state == OutputState::Failed)
+                std::fprintf(stderr, "%s: cannot write %s: %s\n", programName, r.path.c_str(),
+                             r.reason.c_str());
     };
     auto fail = [&](int code, const char* message) {
         giveBack();
         if (message && *message) std::fprintf(stderr, "%s: %s\n", programName, message);
         return code;
     };
-    // Answers typed at a terminal: a person is there to see how long the waits take.
-    opts.config.personWatching = isatty(STDIN_FILENO) != 0;
+    opts.config.personWatching = TerminalHost::atTerminal();
     try {
         Machine& m = bootHostMachine(opts.config);
         host = std::make_unique<TerminalHost>(m);
         program();
         giveBack();
+        if (outputLost()) return kOutputLost;
     } catch (const ProgramExit& e) {
         return fail(e.code(), e.message().c_str());
     } catch (const std::exception& e) {

@@ -67,10 +67,21 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
                 out.config.plotName = value;
         } else if (takeValue(arg, "printer", i, argc, argv, value, out.error)) {
             if (!out.error.empty()) break;
-            if (value.empty())
-                out.error = "--printer needs a file name";
-            else
-                out.config.extra["printer"] = value;
+            if (value == "builtin") {
+                out.config.printer = PrinterAttachment::Builtin;
+            } else if (value.rfind("file:", 0) == 0 && value.size() > 5) {
+                out.config.printer = PrinterAttachment::File;
+                out.config.printerPath = value.substr(5);
+            } else if (value.rfind("device:", 0) == 0 && value.size() > 7) {
+                out.config.printer = PrinterAttachment::Device;
+                out.config.printerPath = value.substr(7);
+            } else if (value.empty() || value == "file:" || value == "device:") {
+                out.error = "--printer needs builtin, file:PATH or device:PATH";
+            } else {
+                out.error = "unknown printer '" + value +
+                            "' (builtin, file:PATH or device:PATH); for the printer's bytes "
+                            "alone in a file, say --printer=file:" + value;
+            }
         } else if (arg == "--raw-pictures") {
             out.config.extra["raw-pictures"] = "yes";
         } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 &&
@@ -107,8 +118,14 @@ std::string helpText(const std::string& program) {
            "  --com2=WHAT         the same for COM2 (default plotter)\n"
            "  --plot-name=NAME    files of the built-in plotter: NAME.hgl, .svg, .png in the\n"
            "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
-           "  --printer=FILE      where the printer on LPT1 writes its bytes; a relative name\n"
-           "                      is taken in the output folder (default printer.prn)\n"
+           "  --printer=WHAT      what LPT1 is connected to (default builtin):\n"
+           "                        builtin      the built-in Epson FX printer: its bytes in\n"
+           "                                     printer.prn, its sheets in printout.pdf and\n"
+           "                                     printout-N.png (360 dots per inch)\n"
+           "                        file:PATH    the bytes only, in PATH\n"
+           "                        device:PATH  the bytes to a printer device of the host,\n"
+           "                                     such as /dev/usb/lp0\n"
+           "                      a relative file path is taken in the output folder\n"
            "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
            "  --real-time         every wait takes host time, also where nobody outside the\n"
            "                      program could notice it (see the README)\n"

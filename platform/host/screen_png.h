@@ -1,5 +1,4 @@
-// A screen picture as PNG bytes, for the host to save or a test to compare: in the smallest exact
-// pixel format for its colours (see EncodePng), every pixel as it was.
+// A screen picture as PNG bytes, for the host to save or a test to compare.
 #pragma once
 #include "platform/video/display.h"
 

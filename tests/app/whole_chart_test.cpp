@@ -29,11 +29,12 @@ class WholeChart : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // environment: NAME=value words for the run (GRDEV and HPPLOT are unset otherwise).
     RunResult RunProgram(const std::string& program, const std::string& answers,
-                         const std::string& options = "") {
+                         const std::string& options = "", const std::string& environment = "") {
         std::ofstream(dir / "answers.txt") << answers;
-        std::string cmd = "cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV '" +
-                          std::string(SPUR_BINARY_DIR) + "/" + program + "' " + options +
+        std::string cmd = "cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV " + environment +
+                          " '" + std::string(SPUR_BINARY_DIR) + "/" + program + "' " + options +
                           " <answers.txt >out.txt 2>err.txt";
         int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
@@ -114,6 +115,118 @@ TEST_F(WholeChart, TooFewAnswersStopWithAMessage) {
     RunResult r = RunProgram("spurpen", "18\n2\n20\n");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("MAX OUTPUT FREQUENCY"), std::string::npos) << r.err;
+}
+
+// The typical chart printed on each adapter: printout.pdf has one page, and printout-1.png shows
+// the screen picture turned a quarter (its left edge along the top, its bottom row down the left
+// side), each screen pixel one dot row down and `across` dots of 1/120 inch across, after the
+// line feeds of the dump and its 90 blank columns (0.75 inch); nothing else is on the sheet.
+struct PrintoutCase {
+    const char* name;
+    const char* options;
+    const char* environment;
+    int width, height; // of the screen
+    int across;        // dots per pixel
+    int lineFeeds;     // of 1/6 inch before the image
+};
+
+void PrintTo(const PrintoutCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeChartPrintout : public WholeChart, public testing::WithParamInterface<PrintoutCase> {};
+
+TEST_P(WholeChartPrintout, PrintsTheScreenDotForDot) {
+    const PrintoutCase& c = GetParam();
+    RunResult r = RunProgram("spurscope", std::string(kTypicalChart) + "Y\n",
+                             std::string(c.options) + " --raw-pictures", c.environment);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("did not understand"), std::string::npos) << r.err;
+    ASSERT_EQ(std::system(("pdfinfo '" + (dir / "printout.pdf").string() + "' > '" +
+                           (dir / "info.txt").string() + "'")
+                              .c_str()),
+              0);
+    EXPECT_NE(testsupport::ReadFile((dir / "info.txt").string()).find("Pages:           1\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "printout-2.png"));
+
+    int last = 1;
+    while (fs::exists(dir / ("screen-" + std::to_string(last + 1) + ".png")))
+        ++last;
+    const testsupport::Picture screen = testsupport::DecodePicture(
+        testsupport::ReadFile((dir / ("screen-" + std::to_string(last) + ".png")).string()));
+    const testsupport::Picture page =
+        testsupport::DecodePicture(testsupport::ReadFile((dir / "printout-1.png").string()));
+    ASSERT_EQ(screen.width, c.width);
+    ASSERT_EQ(screen.height, c.height);
+    ASSERT_EQ(page.width, 3060); // 360 dots per inch
+    // A dot at column col (1/120 inch) and row (1/72 inch) of the sheet has its centre in this
+    // pixel: 1/4 inch of paper left of the print line, half a dot in.
+    auto pageX = [](int col) { return 90 + 3 * col + 2; };
+    auto pageY = [](int row) { return 5 * row + 2; };
+    const int top = 12 * c.lineFeeds; // rows of 1/72 inch
+    int setPixels = 0, mismatches = 0;
+    for (int x = 0; x < c.width; ++x)
+        for (int row = 0; row < c.height; ++row) {
+            const int y = c.height - 1 - row; // y = 0 at the bottom
+            const bool set = (screen.at(x, row) & 0xFFFFFF) != 0;
+            setPixels += set;
+            for (int i = 0; i < c.across; ++i) {
+                const bool dark = page.grey(pageX(90 + c.across * y + i), pageY(top + x)) < 128;
+                if (dark != set && ++mismatches <= 5)
+                    ADD_FAILURE() << "screen pixel " << x << "," << row << (set ? " set" : " clear")
+                                  << " but dot " << i << (dark ? " printed" : " missing");
+            }
+        }
+    EXPECT_GT(setPixels, 1000);
+    EXPECT_EQ(mismatches, 0);
+    // No ink outside the image.
+    const int left = pageX(90) - 3, right = pageX(90 + c.across * c.height - 1) + 3;
+    const int upper = pageY(top) - 3, lower = pageY(top + c.width - 1) + 3;
+    int stray = 0;
+    for (int py = 0; py < page.height; ++py)
+        for (int px = 0; px < page.width; ++px)
+            if ((px < left || px > right || py < upper || py > lower) && page.grey(px, py) < 128)
+                ++stray;
+    EXPECT_EQ(stray, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, WholeChartPrintout,
+    testing::Values(PrintoutCase{"hercules", "--adapter=hercules", "", 720, 348, 2, 3},
+                    PrintoutCase{"cga", "--adapter=cga", "", 640, 200, 4, 5},
+                    PrintoutCase{"ega", "--adapter=ega", "", 640, 200, 4, 5},
+                    PrintoutCase{"ega_E16", "--adapter=ega", "GRDEV=E16", 640, 350, 2, 3}),
+    [](const testing::TestParamInfo<PrintoutCase>& i) { return std::string(i.param.name); });
+
+// The printer choices: the bytes alone in a file, a printer device that takes no data (the run
+// ends with the message and a non-zero exit), one that is not there (the run does not start),
+// and the old form with a bare file name, which points to the new one.
+TEST_F(WholeChart, PrinterChoices) {
+    const std::string answers = std::string(kTypicalChart) + "Y\n";
+    RunResult file = RunProgram("spurscope", answers, "--adapter=hercules --printer=file:out.prn");
+    EXPECT_EQ(file.exitCode, 0) << file.err;
+    EXPECT_EQ(fs::file_size(dir / "out.prn"), 62663u);
+    EXPECT_FALSE(fs::exists(dir / "printer.prn"));
+    EXPECT_FALSE(fs::exists(dir / "printout.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "printout-1.png"));
+
+    RunResult full =
+        RunProgram("spurscope", answers, "--adapter=hercules --printer=device:/dev/full");
+    EXPECT_NE(full.exitCode, 0);
+    EXPECT_NE(full.err.find("/dev/full: No space left on device"), std::string::npos) << full.err;
+
+    RunResult absent =
+        RunProgram("spurscope", answers, "--printer=device:" + (dir / "lp9").string());
+    EXPECT_EQ(absent.exitCode, 2);
+    EXPECT_NE(absent.err.find("cannot open the printer device " + (dir / "lp9").string() +
+                              ": No such file or directory"),
+              std::string::npos)
+        << absent.err;
+    EXPECT_EQ(absent.out.find("FREQUENCY"), std::string::npos) << "no question asked";
+    EXPECT_FALSE(fs::exists(dir / "lp9"));
+
+    RunResult old = RunProgram("spurscope", answers, "--printer=my.prn");
+    EXPECT_EQ(old.exitCode, 2);
+    EXPECT_NE(old.err.find("--printer=file:my.prn"), std::string::npos) << old.err;
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 #include "graphics/graphics.h"
 #include "system/IOUNIT.h"
 
+#include "platform/bios/rom_font.h"
 #include "platform/core/machine.h"
+#include "platform/devices/epson_fx.h"
 #include "platform/devices/printer.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -155,6 +158,57 @@ TEST_F(RotatedDumpTest, SevenDotCgaSendsEveryColumnTwice) {
     EXPECT_EQ(p.size(), 160 + 92 * line + 2 + 3u);
     EXPECT_EQ(p.substr(p.size() - 3), "\x03\x02\x0c");
     EXPECT_TRUE(testsupport::MatchesGolden("tests/crt/golden/cga_seven_dot.prn", p));
+}
+
+// What the built-in printer makes of the printouts of a few pixels: screen pixel (x, y) becomes
+// `across` dots side by side, after the blank columns of the 0.75-inch margin, in the row 3 x
+// (in 1/216 inch) below the image's first row, which lies 3 (Hercules) or 5 (CGA) line feeds of
+// 1/6 inch down the sheet; both CGA densities put the pixel on the same 1/30 inch of paper.
+// Nothing else is printed.
+TEST_F(RotatedDumpTest, BuiltInPrinterPutsEachPixelOnItsDots) {
+    struct Pixel {
+        int x, y;
+    };
+    const std::vector<Pixel> pixels = {{0, 0}, {7, 0}, {8, 1}, {13, 5}, {100, 150}, {639, 199}};
+    struct Case {
+        const char* name;
+        platform::Adapter adapter;
+        int density;              // -1: Hercules
+        int pitch, blank, across; // column pitch in 1/720 inch, blank columns, dots per pixel
+        int top;                  // in 1/216 inch
+    };
+    const Case cases[] = {
+        {"hercules", platform::Adapter::Hercules, -1, 6, 90, 2, 3 * 36},
+        {"cga ESC L", platform::Adapter::Cga, 1, 6, 90, 4, 5 * 36},
+        {"cga ESC K", platform::Adapter::Cga, 0, 12, 45, 2, 5 * 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(c.adapter);
+        for (const Pixel& p : pixels)
+            c.density < 0 ? SetHercules(p.x, p.y) : SetCga(p.x, p.y);
+        if (c.density < 0)
+            crt::PrintHerculesEpson();
+        else
+            crt::PrintCgaEpson(int16_t(c.density));
+        struct Sheets : platform::SheetSink {
+            std::vector<platform::PrintedSheet> out;
+            void sheet(const platform::PrintedSheet& s) override { out.push_back(s); }
+        } sink;
+        platform::EpsonFx printer(platform::romFont8x8(), &sink);
+        for (char b : Printed())
+            printer.receive(uint8_t(b));
+        printer.finish();
+        EXPECT_TRUE(printer.unrecognised().empty());
+        ASSERT_EQ(sink.out.size(), 1u);
+        std::set<platform::PrintedDot> expected;
+        for (const Pixel& p : pixels)
+            for (int i = 0; i < c.across; ++i)
+                expected.insert({c.pitch * (c.blank + c.across * p.y + i), c.top + 3 * p.x});
+        const auto& dots = sink.out[0].dots;
+        EXPECT_EQ(std::set<platform::PrintedDot>(dots.begin(), dots.end()), expected);
+        platform::shutdownMachine();
+    }
 }
 
 } // namespace

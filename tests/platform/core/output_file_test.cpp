@@ -3,6 +3,7 @@
 #include "platform/core/output_file.h"
 #include "platform/devices/plotter7475_sheet.h"
 #include "support/golden.h"
+#include "support/output_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class OutputFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        clearOutputRecords();
-        char tmpl[] = "/tmp/output_file_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        clearOutputRecords();
-        fs::remove_all(dir);
-    }
-    std::string In(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
-};
+using OutputFileTest = testsupport::OutputFolderTest;
 
 TEST_F(OutputFileTest, AWholeFileIsWrittenAndRecorded) {
     // More than one buffer's worth, so that the data goes out in several writes.

@@ -28,7 +28,9 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
          [](auto& o) {
              return !o.help && !o.version && o.config.adapter == Adapter::Ega &&
                     o.config.outputDir == "." && o.config.plotName == "spurplot" &&
-                    o.config.serial.empty() && o.config.extra.empty() && !o.config.realTime;
+                    o.config.serial.empty() && o.config.extra.empty() && !o.config.realTime &&
+                    o.config.printer == platform::PrinterAttachment::Builtin &&
+                    o.config.printerPath == "printer.prn";
          }},
         {{"--adapter=hercules"}, [](auto& o) { return o.config.adapter == Adapter::Hercules; }},
         {{"--adapter=cga"}, [](auto& o) { return o.config.adapter == Adapter::Cga; }},
@@ -39,7 +41,18 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
         {{"--output-dir=plots"}, [](auto& o) { return o.config.outputDir == "plots"; }},
         {{"--output-dir", "/tmp/x"}, [](auto& o) { return o.config.outputDir == "/tmp/x"; }},
         {{"--plot-name=chart"}, [](auto& o) { return o.config.plotName == "chart"; }},
-        {{"--printer=out.prn"}, [](auto& o) { return o.config.extra.at("printer") == "out.prn"; }},
+        {{"--printer=builtin"},
+         [](auto& o) { return o.config.printer == platform::PrinterAttachment::Builtin; }},
+        {{"--printer=file:out/raw.prn"},
+         [](auto& o) {
+             return o.config.printer == platform::PrinterAttachment::File &&
+                    o.config.printerPath == "out/raw.prn";
+         }},
+        {{"--printer=device:/dev/usb/lp0"},
+         [](auto& o) {
+             return o.config.printer == platform::PrinterAttachment::Device &&
+                    o.config.printerPath == "/dev/usb/lp0";
+         }},
         {{"--raw-pictures"}, [](auto& o) { return o.config.extra.at("raw-pictures") == "yes"; }},
         {{"--real-time"}, [](auto& o) { return o.config.realTime; }},
         {{"--com1=plotter", "--com2=none"},
@@ -86,7 +99,13 @@ TEST(Options, ValuesNotUnderstoodAreNamed) {
         {{"--output-dir"}, "option --output-dir needs a value"},
         {{"--plot-name=plots/chart"}, "--plot-name needs a file name without a folder"},
         {{"--plot-name="}, "--plot-name needs a file name without a folder"},
-        {{"--printer="}, "--printer needs a file name"},
+        {{"--printer="}, "--printer needs builtin, file:PATH or device:PATH"},
+        {{"--printer=file:"}, "--printer needs builtin, file:PATH or device:PATH"},
+        {{"--printer=device:"}, "--printer needs builtin, file:PATH or device:PATH"},
+        {{"--printer=old.prn"},
+         "unknown printer 'old.prn' (builtin, file:PATH or device:PATH); "
+         "for the printer's bytes alone in a file, say "
+         "--printer=file:old.prn"},
         {{"--com1=modem"},
          "unknown serial attachment 'modem' for COM1 (plotter, none, pty, tty:PATH or absent)"},
         {{"--com2=tty:"},
@@ -139,7 +158,7 @@ TEST(Launcher, HelpAndVersionAnswerWithoutRunningTheProgram) {
     EXPECT_EQ(help.out.rfind("Usage: spurscope [options]\n", 0), 0u) << help.out;
     for (const char* option :
          {"--adapter=NAME", "--output-dir=DIR", "--com1=WHAT", "--com2=WHAT", "--plot-name=NAME",
-          "--printer=FILE", "--raw-pictures", "--real-time", "--help", "--version"})
+          "--printer=WHAT", "--raw-pictures", "--real-time", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const char* adapter : {"hercules", "cga", "ega", "cga+mono", "ega+mono"})
         EXPECT_NE(help.out.find(adapter), std::string::npos) << adapter;

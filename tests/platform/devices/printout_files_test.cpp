@@ -1,0 +1,165 @@
+// The built-in printer's files as the user opens them: the sheets decoded from the PNG and from
+// the PDF (rendered by pdftoppm), and the printer's bytes as they reach a file or a device.
+#include "platform/board/printer_cable.h"
+#include "platform/core/output_file.h"
+#include "platform/core/program_exit.h"
+#include "platform/devices/printer_stream.h"
+#include "platform/devices/printout_files.h"
+#include "support/golden.h"
+#include "support/output_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using PrintoutFilesTest = testsupport::OutputFolderTest;
+
+// Where the centre of a dot lies in a picture of the sheet at dpi dots per inch.
+int PixelX(const PrintedDot& d, double dpi) {
+    return int((kPrintoutLeftMarginInches + d.x / 720.0 + 1 / 144.0) * dpi);
+}
+int PixelY(const PrintedDot& d, double dpi) {
+    return int((d.y / 216.0 + 1 / 144.0) * dpi);
+}
+
+// Dots 1/120 inch apart in a row, a column of pins, and one dot alone: each shows black at its
+// centre, and the places where no pin struck stay white: between two rows of pins, and where a
+// dot of a row of 1/120 inch is missing.
+const PrintedSheet kSheet{1,
+                          {{0, 0},
+                           {6, 0},
+                           {18, 0}, // 12 is missing
+                           {600, 300},
+                           {600, 303},
+                           {600, 306},
+                           {5754, 2373}}};
+const std::vector<PrintedDot> kBlank = {{12, 0}, {600, 309}, {600, 297}, {3000, 1000}};
+
+TEST_F(PrintoutFilesTest, PngShowsEachDotWhereItsPinStruck) {
+    ASSERT_TRUE(writePrintedSheetPng(kSheet, In("sheet.png")));
+    const testsupport::Picture p = testsupport::DecodePicture(testsupport::ReadFile(In("sheet.png")));
+    ASSERT_EQ(p.width, 3060); // 8.5 x 11 inches at 360 dots per inch
+    ASSERT_EQ(p.height, 3960);
+    for (const PrintedDot& d : kSheet.dots)
+        EXPECT_LT(p.grey(PixelX(d, 360), PixelY(d, 360)), 64) << d.x << "," << d.y;
+    for (const PrintedDot& d : kBlank)
+        EXPECT_GT(p.grey(PixelX(d, 360), PixelY(d, 360)), 192) << d.x << "," << d.y;
+    // A dot is 1/72 inch across: 5 pixels, black in its middle and white 3 pixels out.
+    const PrintedDot alone = kSheet.dots[3];
+    EXPECT_LT(p.grey(PixelX(alone, 360) - 2, PixelY(alone, 360)), 128);
+    EXPECT_GT(p.grey(PixelX(alone, 360) - 4, PixelY(alone, 360)), 192);
+}
+
+bool HaveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The PDF has one page for each sheet, and its pages show the same dots.
+TEST_F(PrintoutFilesTest, PdfHasAPageForEachSheet) {
+    if (!HaveTool("pdftoppm") || !HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    {
+        PrintoutFiles files(dir.string());
+        files.sheet(kSheet);
+        files.sheet(PrintedSheet{2, {}});
+        files.finish();
+        EXPECT_EQ(files.pdfPath(), In("printout.pdf"));
+    }
+    ASSERT_TRUE(fs::exists(In("printout-1.png")));
+    ASSERT_TRUE(fs::exists(In("printout-2.png")));
+    const std::string info = In("info.txt");
+    ASSERT_EQ(std::system(("pdfinfo '" + In("printout.pdf") + "' > '" + info + "'").c_str()), 0);
+    const std::string text = testsupport::ReadFile(info);
+    EXPECT_NE(text.find("Pages:           2"), std::string::npos) << text;
+    EXPECT_NE(text.find("612 x 792 pts (letter)"), std::string::npos) << text;
+
+    ASSERT_EQ(std::system(("pdftoppm -r 360 -f 1 -l 1 -gray -png '" + In("printout.pdf") + "' '" +
+                           In("page") + "'")
+                              .c_str()),
+              0);
+    const testsupport::Picture page = testsupport::DecodePicture(testsupport::ReadFile(In("page-1.png")));
+    ASSERT_EQ(page.width, 3060);
+    for (const PrintedDot& d : kSheet.dots)
+        EXPECT_LT(page.grey(PixelX(d, 360), PixelY(d, 360)), 64) << d.x << "," << d.y;
+    for (const PrintedDot& d : kBlank)
+        EXPECT_GT(page.grey(PixelX(d, 360), PixelY(d, 360)), 192) << d.x << "," << d.y;
+    // Recorded as written, each picture and then the PDF.
+    std::vector<std::string> paths;
+    for (const OutputRecord& r : outputRecords()) {
+        EXPECT_EQ(r.state, OutputState::Ok) << r.path;
+        paths.push_back(r.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{In("printout-1.png"), In("printout-2.png"),
+                                               In("printout.pdf")}));
+}
+
+// The bytes reach the file at each form feed (the end of a page) and at the end of the run, not
+// byte by byte; a run that prints nothing makes no file.
+TEST_F(PrintoutFilesTest, BytesReachTheFileAtTheEndOfEachPage) {
+    {
+        PrinterStream unused(In("none.prn"));
+        unused.finish();
+    }
+    EXPECT_FALSE(fs::exists(In("none.prn")));
+
+    PrinterStream s(In("printer.prn"));
+    for (char c : std::string("\x1b@AB\r\n"))
+        s.receive(uint8_t(c));
+    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "");
+    s.receive(0x0C);
+    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "\x1b@AB\r\n\f");
+    s.receive('C');
+    s.finish();
+    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "\x1b@AB\r\n\fC");
+}
+
+// A printer device: one that is not there is named with the reason and no file of its name is
+// made; one that takes no data loses the output, recorded with the reason.
+TEST_F(PrintoutFilesTest, PrinterDeviceFailures) {
+    std::string error;
+    EXPECT_EQ(PrinterStream::toDevice(In("lp0"), error), nullptr);
+    EXPECT_EQ(error, "cannot open the printer device " + In("lp0") + ": No such file or directory");
+    EXPECT_FALSE(fs::exists(In("lp0")));
+
+    auto full = PrinterStream::toDevice("/dev/full", error);
+    ASSERT_NE(full, nullptr) << error;
+    for (uint8_t b : {0x1B, 0x40, 0x0C})
+        full->receive(b);
+    full->finish();
+    ASSERT_FALSE(outputRecords().empty());
+    EXPECT_EQ(outputRecords().back().path, "/dev/full");
+    EXPECT_EQ(outputRecords().back().state, OutputState::Failed);
+    EXPECT_EQ(outputRecords().back().reason, "No space left on device");
+    EXPECT_TRUE(outputLost());
+}
+
+// The built-in printer on its cable: the bytes kept as they came, the sheet drawn, and what the
+// printer did not understand told once per kind with the offset of its first byte in the file.
+TEST_F(PrintoutFilesTest, UnknownBytesAreToldWithTheirOffsets) {
+    const std::string stream = "AB\x03"
+                               "CD\x1bx\x03\f";
+    takeHostWarnings();
+    PrinterCable cable(In("printer.prn"), dir.string());
+    for (char c : stream)
+        cable.receive(uint8_t(c));
+    cable.finish();
+    const std::vector<std::string> expected = {
+        "the printer did not understand byte 03h at byte 2 of " + In("printer.prn") +
+            " (2 times in all)",
+        "the printer did not understand ESC x (1Bh 78h) at byte 5 of " + In("printer.prn")};
+    EXPECT_EQ(cable.report(), expected);
+    // At the end of the run they are told to the person at the host.
+    EXPECT_EQ(takeHostWarnings(), expected);
+    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), stream);
+    EXPECT_TRUE(fs::exists(In("printout-1.png")));
+    EXPECT_TRUE(fs::exists(In("printout.pdf")));
+}
+
+} // namespace
