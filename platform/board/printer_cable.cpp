@@ -11,7 +11,8 @@ PrinterCable::PrinterCable(const std::string& bytesPath, const std::string& fold
       files_(std::make_unique<PrintoutFiles>(folder)),
       printer_(std::make_unique<EpsonFx>(romFont8x8(), files_.get())) {}
 
-PrinterCable::PrinterCable(std::unique_ptr<PrinterStream> stream) : stream_(std::move(stream)) {}
+PrinterCable::PrinterCable(std::unique_ptr<PrinterStream> stream)
+    : stream_(std::move(stream)), printer_(std::make_unique<EpsonFx>(romFont8x8())) {}
 
 PrinterCable::~PrinterCable() {
     finish();
@@ -19,21 +20,25 @@ PrinterCable::~PrinterCable() {
 
 void PrinterCable::receive(uint8_t b) {
     stream_->receive(b);
-    if (printer_) printer_->receive(b);
+    printer_->receive(b);
+    if (printer_->sheetsOut() != sheetsOut_) {
+        sheetsOut_ = printer_->sheetsOut();
+        stream_->flush();
+    }
 }
 
 void PrinterCable::finish() {
     if (finished_) return;
     finished_ = true;
     stream_->finish();
-    if (printer_) printer_->finish();
+    printer_->finish();
     for (std::string& line : report())
         hostWarning(std::move(line));
 }
 
 std::vector<std::string> PrinterCable::report() const {
     std::vector<std::string> lines;
-    if (!printer_) return lines;
+    if (!files_) return lines;
     for (const EpsonFx::Unrecognised& u : printer_->unrecognised()) {
         std::string line = "the printer did not understand " + u.what + " at byte " +
                            std::to_string(u.firstOffset) + " of " + stream_->path();

@@ -26,14 +26,18 @@ class PrinterCable final : public PrinterLink {
     // the person at the host.
     void finish() override;
 
-    // One line for each kind of byte or sequence the printer did not understand, with the
-    // offset of its first occurrence in the stream.
+    // One line for each kind of byte or sequence the built-in printer did not understand, with
+    // the offset of its first occurrence in the stream (nothing for a file or device, whose
+    // printer may know more).
     std::vector<std::string> report() const;
 
   private:
     std::unique_ptr<PrinterStream> stream_;
     std::unique_ptr<PrintoutFiles> files_;
+    // Reads the stream also for a file or a device, to hand the bytes to the system at the end
+    // of each page; draws only for the built-in printer.
     std::unique_ptr<EpsonFx> printer_;
+    int sheetsOut_ = 0;
     bool finished_ = false;
 };
 

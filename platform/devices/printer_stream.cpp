@@ -7,10 +7,6 @@
 
 namespace platform {
 
-namespace {
-constexpr uint8_t kFormFeed = 0x0C;
-} // namespace
-
 std::unique_ptr<PrinterStream> PrinterStream::toDevice(const std::string& path,
                                                        std::string& error) {
     // A device that is not there must not become a new file of that name.
@@ -31,7 +27,10 @@ std::unique_ptr<PrinterStream> PrinterStream::toDevice(const std::string& path,
 void PrinterStream::receive(uint8_t b) {
     if (!file_) file_ = std::make_unique<OutputFile>(path_);
     file_->write(&b, 1);
-    if (b == kFormFeed) file_->flush();
+}
+
+void PrinterStream::flush() {
+    if (file_) file_->flush();
 }
 
 void PrinterStream::finish() {

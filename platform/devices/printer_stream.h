@@ -1,7 +1,7 @@
 // The printer port's bytes as they were sent, on the host: into a file (made at the first byte,
 // so that a run that prints nothing leaves none) or to a printer device opened at once. They go
-// out through the checked output file, handed to the system at each form feed (the end of a
-// page), when its buffer is full and at the end of the run.
+// out through the checked output file, handed to the system when its buffer is full, when asked
+// (at the end of each page) and at the end of the run.
 #pragma once
 #include "platform/core/output_file.h"
 #include "platform/devices/printer.h"
@@ -20,6 +20,8 @@ class PrinterStream final : public PrinterLink {
     static std::unique_ptr<PrinterStream> toDevice(const std::string& path, std::string& error);
 
     void receive(uint8_t b) override;
+    // Hands what is buffered to the system.
+    void flush();
     // Closes the file.
     void finish() override;
 

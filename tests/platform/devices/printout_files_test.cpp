@@ -45,7 +45,8 @@ const std::vector<PrintedDot> kBlank = {{12, 0}, {600, 309}, {600, 297}, {3000, 
 
 TEST_F(PrintoutFilesTest, PngShowsEachDotWhereItsPinStruck) {
     ASSERT_TRUE(writePrintedSheetPng(kSheet, In("sheet.png")));
-    const testsupport::Picture p = testsupport::DecodePicture(testsupport::ReadFile(In("sheet.png")));
+    const testsupport::Picture p =
+        testsupport::DecodePicture(testsupport::ReadFile(In("sheet.png")));
     ASSERT_EQ(p.width, 3060); // 8.5 x 11 inches at 360 dots per inch
     ASSERT_EQ(p.height, 3960);
     for (const PrintedDot& d : kSheet.dots)
@@ -84,7 +85,8 @@ TEST_F(PrintoutFilesTest, PdfHasAPageForEachSheet) {
                            In("page") + "'")
                               .c_str()),
               0);
-    const testsupport::Picture page = testsupport::DecodePicture(testsupport::ReadFile(In("page-1.png")));
+    const testsupport::Picture page =
+        testsupport::DecodePicture(testsupport::ReadFile(In("page-1.png")));
     ASSERT_EQ(page.width, 3060);
     for (const PrintedDot& d : kSheet.dots)
         EXPECT_LT(page.grey(PixelX(d, 360), PixelY(d, 360)), 64) << d.x << "," << d.y;
@@ -100,8 +102,9 @@ TEST_F(PrintoutFilesTest, PdfHasAPageForEachSheet) {
                                                In("printout.pdf")}));
 }
 
-// The bytes reach the file at each form feed (the end of a page) and at the end of the run, not
-// byte by byte; a run that prints nothing makes no file.
+// The bytes reach the file at the end of each page and at the end of the run, not byte by byte,
+// whether the built-in printer draws them or not; a 0Ch inside a bit image is no page end. A run
+// that prints nothing makes no file.
 TEST_F(PrintoutFilesTest, BytesReachTheFileAtTheEndOfEachPage) {
     {
         PrinterStream unused(In("none.prn"));
@@ -109,15 +112,21 @@ TEST_F(PrintoutFilesTest, BytesReachTheFileAtTheEndOfEachPage) {
     }
     EXPECT_FALSE(fs::exists(In("none.prn")));
 
-    PrinterStream s(In("printer.prn"));
-    for (char c : std::string("\x1b@AB\r\n"))
-        s.receive(uint8_t(c));
-    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "");
-    s.receive(0x0C);
-    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "\x1b@AB\r\n\f");
-    s.receive('C');
-    s.finish();
-    EXPECT_EQ(testsupport::ReadFile(In("printer.prn")), "\x1b@AB\r\n\fC");
+    const std::string page = std::string("\x1b@AB\r\n\x1bK\x02\x00\x0c\x0c", 12);
+    for (bool builtin : {true, false}) {
+        SCOPED_TRACE(builtin ? "builtin" : "file");
+        const std::string path = In(builtin ? "builtin.prn" : "file.prn");
+        PrinterCable cable = builtin ? PrinterCable(path, dir.string())
+                                     : PrinterCable(std::make_unique<PrinterStream>(path));
+        for (char c : page)
+            cable.receive(uint8_t(c));
+        EXPECT_EQ(testsupport::ReadFile(path), "");
+        cable.receive(0x0C);
+        EXPECT_EQ(testsupport::ReadFile(path), page + "\f");
+        cable.receive('C');
+        cable.finish();
+        EXPECT_EQ(testsupport::ReadFile(path), page + "\fC");
+    }
 }
 
 // A printer device: one that is not there is named with the reason and no file of its name is
