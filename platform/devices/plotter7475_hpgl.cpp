@@ -3,7 +3,6 @@
 #include "platform/devices/plotter7475_font.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +18,7 @@ bool isLetter(uint8_t c) {
 
 // The numbers of a parameter list, separated by commas, spaces or anything else that is not part
 // of a number.
-void parseNumbers(const std::string& s, std::vector<double>& out) {
+void parseNumbers(std::string_view s, std::vector<double>& out) {
     out.clear();
     const char* p = s.data();
     const char* end = p + s.size();
@@ -84,7 +83,7 @@ void HpglInterpreter::feed(uint8_t c) {
     switch (state_) {
     case State::Idle:
         if (isLetter(c)) {
-            mnemonic_.assign(1, char(std::toupper(c)));
+            mnemonic_.assign(1, char(c & 0xDF)); // upper case
             raw_.assign(1, char(c));
             state_ = State::Letter;
         }
@@ -97,9 +96,8 @@ void HpglInterpreter::feed(uint8_t c) {
             lastError_ = 1;
             return;
         }
-        mnemonic_ += char(std::toupper(c));
+        mnemonic_ += char(c & 0xDF);
         raw_ += char(c);
-        params_.clear();
         if (mnemonic_ == "LB") {
             label_.clear();
             state_ = State::Label;
@@ -116,7 +114,6 @@ void HpglInterpreter::feed(uint8_t c) {
             feed(c);
         } else if (c >= 0x20) {
             raw_ += char(c);
-            params_ += char(c);
         }
         return;
     case State::Label:
@@ -134,7 +131,7 @@ void HpglInterpreter::finishCommand() {
     state_ = State::Idle;
     // The mnemonic always has its two letters here.
     int m = mnemonic_[0] << 8 | mnemonic_[1];
-    parseNumbers(params_, numbers_);
+    parseNumbers(params(), numbers_);
     const std::vector<double>& p = numbers_;
     bool known = true;
     if (!isQuery(m)) {
@@ -325,7 +322,7 @@ void HpglInterpreter::execute(int m, const std::vector<double>& p) {
             sizeW_ = 0.187, sizeH_ = 0.269;
         }
     } else if (m == Mn("DT")) {
-        terminator_ = params_.empty() ? char(0x03) : params_[0];
+        terminator_ = params().empty() ? char(0x03) : params()[0];
     } else if (m == Mn("LB")) {
         drawLabel(label_);
     } else if (m == Mn("CI")) {

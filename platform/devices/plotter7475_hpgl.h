@@ -51,6 +51,12 @@ class HpglInterpreter {
     enum class State { Idle, Letter, Params, Label };
 
     void finishCommand();
+    // The parameters of the command being read, as received; a label has none.
+    std::string_view params() const {
+        if (mnemonic_ == "LB") return {};
+        std::string_view p = std::string_view(raw_).substr(2);
+        return !p.empty() && p.back() == ';' ? p.substr(0, p.size() - 1) : p;
+    }
     void execute(int mnemonic, const std::vector<double>& p);
     void record(const std::string& text, bool hasParams);
     void defaults();
@@ -66,8 +72,7 @@ class HpglInterpreter {
 
     State state_ = State::Idle;
     std::string mnemonic_;
-    std::string raw_;
-    std::string params_;
+    std::string raw_; // the command as received: its two letters, its parameters, its ";"
     std::string label_;
 
     PlotRecorder& out_;
