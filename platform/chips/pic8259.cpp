@@ -64,7 +64,8 @@ void Pic8259::request(int line, bool level) {
 }
 
 int Pic8259::acknowledge() {
-    if (init_ != Init::None) return -1;
+    // Asked at every port access and service call: mostly nothing is requested.
+    if (!(irr_ & ~imr_) || init_ != Init::None) return -1;
     for (int i = 0; i < 8; ++i) {
         uint8_t bit = uint8_t(1u << i);
         if (isr_ & bit) return -1; // a request of equal or higher priority is being served

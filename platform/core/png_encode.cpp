@@ -108,12 +108,25 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
     unsigned char out[65536];
     for (int y = 0; y < height; ++y) {
         const uint32_t* src = pixels + std::size_t(y) * width;
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < width; ++x) {
+        // A row like the one above (a picture widened to the monitor's shape repeats them) packs
+        // the same; otherwise neighbours mostly share a colour, looked up where it changes.
+        const bool again = y > 0 && std::equal(src, src + width, src - width);
+        if (!again)
+            std::fill(row.begin(), row.end(), 0);
+        else if (!palette)
+            row = prev; // the row above, kept for its filter
+
+        uint32_t lastColour = ~0u;
+        uint8_t lastIndex = 0;
+        for (int x = 0; x < width && !again; ++x) {
             uint32_t c = src[x] & 0xFFFFFF;
             if (palette) {
+                if (c != lastColour) {
+                    lastColour = c;
+                    lastIndex = set.index(c);
+                }
                 int bit = x * depth;
-                row[1 + bit / 8] |= uint8_t(set.index(c) << (8 - depth - bit % 8));
+                row[1 + bit / 8] |= uint8_t(lastIndex << (8 - depth - bit % 8));
             } else if (grey) {
                 row[1 + x] = uint8_t(c);
             } else {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace platform {
 
@@ -53,7 +54,8 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         if (message && *message) std::fprintf(stderr, "%s: %s\n", programName, message);
         return code;
     };
-    opts.config.personWatching = TerminalHost::atTerminal();
+    // Answers typed at a terminal: a person is there to see how long the waits take.
+    opts.config.personWatching = isatty(STDIN_FILENO) != 0;
     try {
         Machine& m = bootHostMachine(opts.config);
         host = std::make_unique<TerminalHost>(m);

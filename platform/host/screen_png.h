@@ -1,4 +1,5 @@
-// A screen picture as PNG bytes, for the host to save or a test to compare.
+// A screen picture as PNG bytes, for the host to save or a test to compare: in the smallest exact
+// pixel format for its colours (see EncodePng), every pixel as it was.
 #pragma once
 #include "platform/video/display.h"
 

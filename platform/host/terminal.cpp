@@ -184,14 +184,9 @@ const char* glyphUtf8(uint8_t ch) {
 
 // --- the bridge ---
 
-bool TerminalHost::atTerminal(int inFd, int outFd) {
-    termios mode{};
-    return isatty(inFd) && isatty(outFd) && tcgetattr(inFd, &mode) == 0;
-}
-
 TerminalHost::TerminalHost(Machine& m, int inFd, int outFd)
     : m_(m), kb_(*m.get<KeyboardBios>()), video_(*m.get<VideoBios>()), inFd_(inFd), outFd_(outFd) {
-    mirror_ = atTerminal(inFd_, outFd_);
+    mirror_ = isatty(inFd_) && isatty(outFd_);
     if (mirror_) {
         termios raw{};
         if (tcgetattr(inFd_, &saved.mode) != 0) {

@@ -37,8 +37,6 @@ const char* glyphUtf8(uint8_t ch);
 
 class TerminalHost final : public ConsoleHost, public HostPoller {
   public:
-    // True when the two descriptors are a terminal: a person is at it, and the host mirrors.
-    static bool atTerminal(int inFd = 0, int outFd = 1);
     // Decides from the two descriptors whether to mirror; connects itself to the machine.
     TerminalHost(Machine& m, int inFd = 0, int outFd = 1);
     ~TerminalHost() override;

@@ -86,10 +86,19 @@ ScreenPicture EgaCard::picture() const {
     pic.width = kWidth;
     pic.height = kHeight;
     pic.pixels.resize(size_t(kWidth) * kHeight);
+    uint32_t rgb[16];
+    for (int c = 0; c < 16; ++c)
+        rgb[c] = EgaColourToRgb(palette[std::size_t(c)]);
+    uint32_t* out = pic.pixels.data();
+    // Eight pixels from each byte of the four planes, leftmost in bit 7.
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t c = planes.colourAt(uint16_t(y * kRowBytes + x / 8), x % 8);
-            pic.pixels[size_t(y) * kWidth + x] = EgaColourToRgb(palette[c]);
+        for (int b = 0; b < kWidth / 8; ++b) {
+            const auto offset = uint16_t(y * kRowBytes + b);
+            const unsigned p0 = planes.plane(0, offset), p1 = planes.plane(1, offset),
+                           p2 = planes.plane(2, offset), p3 = planes.plane(3, offset);
+            for (int bit = 7; bit >= 0; --bit)
+                *out++ = rgb[(p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 |
+                             (p3 >> bit & 1) << 3];
         }
     return pic;
 }

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Whole runs of spurpen and spurscope from answers files, all outputs written, beside a gnuplot
+# and a matplotlib script of the typical chart (bench/peers/). Each case runs in a fresh folder;
+# the cases take turns round after round, so that all of them meet the same load of the machine.
+# Reported per case: the median wall time of the rounds, the largest peak memory (maximum
+# resident set, from /usr/bin/time), the bytes written, and the targets met or not.
+#
+#   bash bench/whole_runs.sh [-n ROUNDS] [-b BUILD_DIR] [-t TIMEOUT_S] [-o TABLE.md] [--large]
+#
+# ROUNDS defaults to 5, BUILD_DIR to build (programs built if missing), TIMEOUT_S to 60 (a case
+# that takes longer is stopped, reported as such and not run again). --large adds the wide chart
+# at order 5000 and the 1..1000 chart at order 1000, each under a 4 GiB address-space limit.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+rounds=5
+build="$here/build"
+timeout_s=60
+table=""
+large=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -n) rounds="$2"; shift 2 ;;
+    -b) build="$(cd "$2" && pwd)"; shift 2 ;;
+    -t) timeout_s="$2"; shift 2 ;;
+    -o) table="$2"; shift 2 ;;
+    --large) large=1; shift ;;
+    *) echo "usage: $0 [-n ROUNDS] [-b BUILD_DIR] [-t TIMEOUT_S] [-o TABLE.md] [--large]" >&2
+       exit 2 ;;
+  esac
+done
+
+# The peers' tools, installed when missing (Debian packages; one apt at a time on this machine).
+need=()
+command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+/usr/bin/python3 -c "import matplotlib" 2>/dev/null || need+=(python3-matplotlib)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive flock /tmp/apt.lock "${sudo_cmd[@]}" apt-get install -y -qq \
+    "${need[@]}" >/dev/null
+fi
+if [ ! -x "$build/spurpen" ] || [ ! -x "$build/spurscope" ]; then
+  cmake -B "$build" -S "$here" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j6 --target spurpen spurscope >/dev/null
+fi
+
+# Answers: max input, min input, L.O., max output, min output, order, input tic, output tic,
+# grids, then the filter boundaries; spurscope is asked for the printout last.
+typical="18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\nY\nY\n15.5\n4.5\nY\n5.25\n1.25\n"
+wide() { echo "2000\n500\n1800\n600\n50\n$1\n100\n50\nY\nN\n"; }
+narrow() { echo "1010\n1000\n900\n110\n100\n$1\n1\n1\nY\nN\n"; }
+broad() { echo "1000\n1\n500\n1000\n1\n$1\n100\n100\nY\nN\n"; }
+
+# Cases: name | command | answers (printf format) | "screen" when the printout is asked for.
+cases=()
+add() { cases+=("$1|$2|$3|${4:-}"); }
+add "typical, gnuplot script" "gnuplot $here/bench/peers/typical_chart.gp" ""
+add "typical, matplotlib script" "/usr/bin/python3 $here/bench/peers/typical_chart.py" ""
+for a in ega hercules cga; do
+  add "typical, spurpen --adapter=$a" "$build/spurpen --adapter=$a" "$typical"
+done
+for a in ega hercules cga; do
+  add "typical, spurscope --adapter=$a + printout" "$build/spurscope --adapter=$a" "$typical" screen
+done
+add "typical, spurscope GRDEV=E16 + printout" "env GRDEV=E16 $build/spurscope" "$typical" screen
+for o in 50 500; do
+  add "wide order $o, spurpen" "$build/spurpen" "$(wide $o)"
+  add "wide order $o, spurscope + printout" "$build/spurscope" "$(wide $o)" screen
+done
+for o in 12 2000 5000; do
+  add "narrowband order $o, spurpen" "$build/spurpen" "$(narrow $o)"
+  add "narrowband order $o, spurscope + printout" "$build/spurscope" "$(narrow $o)" screen
+done
+if [ $large -eq 1 ]; then
+  add "wide order 5000, spurpen (4 GiB limit)" "$build/spurpen" "$(wide 5000)"
+  add "1..1000 order 1000, spurpen (4 GiB limit)" "$build/spurpen" "$(broad 1000)"
+fi
+
+work="$(mktemp -d /tmp/whole_runs_XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+declare -A walls rss bytes status
+
+# One run of case i: appends its wall time to walls[i], keeps the largest peak RSS (KiB).
+run_case() {
+  local i="$1" name cmd answers screen dir t0 t1 rc kb
+  IFS='|' read -r name cmd answers screen <<<"${cases[$i]}"
+  dir="$work/case$i"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ -n "$answers" ]; then
+    printf "$answers" >"$dir/answers.txt"
+    [ -n "$screen" ] && printf 'Y\n' >>"$dir/answers.txt"
+  else
+    : >"$dir/answers.txt"
+  fi
+  local limit=""
+  case "$name" in *"4 GiB limit"*) limit="ulimit -v 4194304;" ;; esac
+  t0=$(date +%s%N)
+  set +e
+  (cd "$dir" && eval "$limit" exec env -u HPPLOT timeout "$timeout_s" /usr/bin/time -f %M \
+     -o "$dir/time.txt" $cmd <answers.txt >transcript.txt 2>errors.txt)
+  rc=$?
+  set -e
+  t1=$(date +%s%N)
+  kb=$(tail -1 "$dir/time.txt" 2>/dev/null | tr -dc 0-9)
+  kb=${kb:-0}
+  walls[$i]="${walls[$i]:-} $(( (t1 - t0) / 1000 ))"
+  [ "$kb" -gt "${rss[$i]:-0}" ] && rss[$i]=$kb
+  bytes[$i]=$(find "$dir" -type f ! -name answers.txt ! -name time.txt ! -name errors.txt \
+    -printf '%s\n' | awk '{s += $1} END {print s + 0}')
+  if [ $rc -eq 124 ]; then
+    status[$i]="stopped after ${timeout_s} s"
+  elif [ $rc -ne 0 ]; then
+    status[$i]="exit $rc: $(grep -v '^Command' "$dir/errors.txt" | head -1)"
+  fi
+}
+
+for ((r = 1; r <= rounds; r++)); do
+  for i in "${!cases[@]}"; do
+    [ -n "${status[$i]:-}" ] && continue
+    run_case "$i"
+  done
+  echo "round $r of $rounds done" >&2
+done
+
+median_us() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR] = $1} END {
+  if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+declare -A med
+{
+  echo "| case | wall s (median of $rounds) | peak RSS MB | output bytes | gnuplot's time / this |"
+  echo "|---|---:|---:|---:|---:|"
+  for i in "${!cases[@]}"; do med[$i]=$(median_us "${walls[$i]}"); done
+  gp=${med[0]}
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r name _ <<<"${cases[$i]}"
+    wall=$(awk -v u="${med[$i]}" 'BEGIN {printf "%.3f", u / 1e6}')
+    mb=$(awk -v k="${rss[$i]:-0}" 'BEGIN {printf "%.1f", k / 1024}')
+    ratio=$(awk -v g="$gp" -v u="${med[$i]}" 'BEGIN {printf "%.1fx", g / u}')
+    note="${status[$i]:-}"
+    [ -n "$note" ] && wall="$wall ($note)"
+    echo "| $name | $wall | $mb | ${bytes[$i]:-0} | $ratio |"
+  done
+} >"$work/table.md"
+
+# The targets.
+row() { for i in "${!cases[@]}"; do
+  IFS='|' read -r name _ <<<"${cases[$i]}"
+  [ "$name" = "$1" ] && { echo "$i"; return; }
+done; }
+verdict() { if [ "$1" = 1 ]; then echo "met"; else echo "NOT met"; fi; }
+ok() { awk "BEGIN {exit !($1)}" && echo 1 || echo 0; }
+gp=${med[0]}
+{
+  echo
+  echo "Targets:"
+  pen=$(row "typical, spurpen --adapter=ega")
+  echo "- typical chart, spurpen at least 5x faster than the gnuplot script:" \
+    "$(verdict "$(ok "$gp >= 5 * ${med[$pen]}")")"
+  all=1
+  for a in ega hercules cga; do
+    i=$(row "typical, spurscope --adapter=$a + printout")
+    [ "$(ok "$gp >= 3 * ${med[$i]}")" = 1 ] || all=0
+  done
+  i=$(row "typical, spurscope GRDEV=E16 + printout")
+  [ "$(ok "$gp >= 3 * ${med[$i]}")" = 1 ] || all=0
+  echo "- typical chart, spurscope at least 3x faster than the gnuplot script, every adapter:" \
+    "$(verdict $all)"
+  all=1
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r name _ <<<"${cases[$i]}"
+    case "$name" in "typical, spur"*) [ "${rss[$i]:-0}" -le 16384 ] || all=0 ;; esac
+  done
+  echo "- typical chart at most 16 MB peak: $(verdict $all)"
+  for p in "spurpen" "spurscope + printout"; do
+    i=$(row "wide order 500, $p")
+    echo "- wide order 500, $p, at most 2 s and 64 MB:" \
+      "$(verdict "$(ok "${med[$i]} <= 2e6 && ${rss[$i]:-0} <= 65536")")"
+    i=$(row "narrowband order 5000, $p")
+    echo "- narrowband order 5000, $p, at most 2 s:" \
+      "$(verdict "$(ok "${med[$i]} <= 2e6")")"
+  done
+  failed=0
+  for i in "${!cases[@]}"; do [ -n "${status[$i]:-}" ] && failed=1; done
+  [ $failed = 1 ] && echo "- some runs did not end normally: see the table"
+  echo
+  echo "Host: $(nproc) cores, $(uname -r); $(date -u '+%Y-%m-%d %H:%M UTC');" \
+    "$(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo 'no git')"
+} >>"$work/table.md"
+
+cat "$work/table.md"
+[ -n "$table" ] && cp "$work/table.md" "$table"
+exit 0
