@@ -21,6 +21,10 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     Put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
+bool IsGrey(uint32_t c) {
+    return (c >> 16 & 255) == (c & 255) && (c >> 8 & 255) == (c & 255);
+}
+
 // The distinct colours of a picture, up to 257 of them (one more than a palette holds).
 class ColourSet {
   public:
@@ -63,13 +67,30 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
     ColourSet set;
     bool palette = true, grey = true;
     uint32_t last = ~0u;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    for (; i < count; ++i) {
         uint32_t c = pixels[i] & 0xFFFFFF;
         if (c == last) continue;
         last = c;
-        grey = grey && (c >> 16) == (c & 255) && ((c >> 8) & 255) == (c & 255);
+        grey = grey && IsGrey(c);
         if (palette && !set.add(c)) palette = false;
         if (!palette && !grey) break;
+        if (grey && set.colours().size() > 16) break;
+    }
+    if (grey && i < count) {
+        // More than 16 greys: 8-bit grey, unless a colour comes; then all colours are counted.
+        while (i < count && IsGrey(pixels[i]))
+            ++i;
+        if (i < count) {
+            grey = false;
+            last = ~0u;
+            for (std::size_t j = 0; j < count && palette; ++j) {
+                uint32_t c = pixels[j] & 0xFFFFFF;
+                if (c == last) continue;
+                last = c;
+                palette = set.add(c);
+            }
+        }
     }
     std::size_t colours = set.colours().size();
     if (grey && (!palette || colours > 16)) palette = false;

@@ -70,6 +70,12 @@ ScreenPicture Cycling(int width, int height, const std::vector<uint32_t>& colour
     return p;
 }
 
+// The picture with its last pixel in the colour c.
+ScreenPicture WithLast(ScreenPicture p, uint32_t c) {
+    p.pixels.back() = c;
+    return p;
+}
+
 // Each row twice, as a picture widened to the monitor's shape has them.
 ScreenPicture RowsTwice(const ScreenPicture& p) {
     ScreenPicture out{p.width, 2 * p.height, {}};
@@ -110,6 +116,10 @@ TEST(ScreenPng, SmallestExactFormatAndEveryPixelBack) {
         {"three greys", Cycling(13, 7, Greys({0, 128, 255})), "palette 2"},
         {"the sixteen EGA colours", Cycling(641, 6, ega), "palette 4"},
         {"seventeen greys", Cycling(37, 5, Ramp(17, 0x0F0F0F)), "grey 8"},
+        {"seventeen greys, then one colour", WithLast(Cycling(37, 5, Ramp(17, 0x0F0F0F)), 0xAA5500),
+         "palette 8"},
+        {"all 256 greys, then one colour", WithLast(Cycling(256, 3, Ramp(256, 0x010101)), 0xAA5500),
+         "rgb 8"},
         {"200 colours", Cycling(101, 9, Ramp(200, 0x010203)), "palette 8"},
         {"all 256 greys", Cycling(256, 3, Ramp(256, 0x010101)), "grey 8"},
         {"257 colours", Cycling(800, 2, Ramp(257, 0x000103)), "rgb 8"},
