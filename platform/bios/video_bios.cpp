@@ -1,5 +1,6 @@
 #include "platform/bios/video_bios.h"
 
+#include "platform/core/bios_data_area.h"
 #include "platform/video/display.h"
 
 #include <algorithm>
@@ -7,18 +8,6 @@
 namespace platform {
 
 namespace {
-// BIOS data area fields of the video BIOS (offsets in segment 0040h).
-constexpr uint16_t kBdaMode = 0x49;
-constexpr uint16_t kBdaColumns = 0x4A;
-constexpr uint16_t kBdaPageSize = 0x4C;
-constexpr uint16_t kBdaCursor = 0x50;      // page 0: column, then row
-constexpr uint16_t kBdaCursorShape = 0x60; // end line, then start line
-constexpr uint16_t kBdaActivePage = 0x62;
-
-uint32_t bda(uint16_t off) {
-    return FarPtr{kBiosDataSegment, off}.linear();
-}
-
 bool hasMono(Adapter a) {
     return a == Adapter::Hercules || a == Adapter::CgaMono || a == Adapter::EgaMono;
 }
@@ -45,31 +34,31 @@ VideoBios::VideoBios(Machine& m) : m_(m) {
 }
 
 uint8_t VideoBios::mode() const {
-    return m_.mem.read8(bda(kBdaMode));
+    return m_.mem.read8(biosData(kBdaVideoMode));
 }
 unsigned VideoBios::columns() const {
-    return m_.mem.read16(bda(kBdaColumns));
+    return m_.mem.read16(biosData(kBdaColumns));
 }
 uint16_t VideoBios::textSegment() const {
     return mode() == 7 ? kMonoTextSegment : kColourTextSegment;
 }
 uint8_t VideoBios::cursorRow() const {
-    return m_.mem.read8(bda(kBdaCursor + 1));
+    return m_.mem.read8(biosData(kBdaCursor + 1));
 }
 uint8_t VideoBios::cursorCol() const {
-    return m_.mem.read8(bda(kBdaCursor));
+    return m_.mem.read8(biosData(kBdaCursor));
 }
 uint16_t VideoBios::cursorShape() const {
-    return uint16_t(m_.mem.read8(bda(kBdaCursorShape + 1)) << 8 |
-                    m_.mem.read8(bda(kBdaCursorShape)));
+    return uint16_t(m_.mem.read8(biosData(kBdaCursorShape + 1)) << 8 |
+                    m_.mem.read8(biosData(kBdaCursorShape)));
 }
 bool VideoBios::textModeShown() const {
     return isTextMode(mode());
 }
 
 void VideoBios::setCursor(uint8_t row, uint8_t col) {
-    m_.mem.write8(bda(kBdaCursor), col);
-    m_.mem.write8(bda(kBdaCursor + 1), row);
+    m_.mem.write8(biosData(kBdaCursor), col);
+    m_.mem.write8(biosData(kBdaCursor + 1), row);
 }
 
 bool VideoBios::textPageVisible() const {
@@ -81,10 +70,10 @@ bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {
     Adapter a = m_.config().adapter;
     if (mode == kEgaGraphicsMode) return hasEga(a) && egaSetGraphicsMode(m_, keepMemory);
     if (mode != kCgaGraphicsMode || !hasColour(a)) return false;
-    m_.mem.write8(bda(kBdaMode), mode);
-    m_.mem.write16(bda(kBdaColumns), 80);
-    m_.mem.write16(bda(kBdaPageSize), uint16_t(kCgaPageBytes));
-    m_.mem.write8(bda(kBdaActivePage), 0);
+    m_.mem.write8(biosData(kBdaVideoMode), mode);
+    m_.mem.write16(biosData(kBdaColumns), 80);
+    m_.mem.write16(biosData(kBdaPageSize), uint16_t(kCgaPageBytes));
+    m_.mem.write8(biosData(kBdaActivePage), 0);
     setCursor(0, 0);
     if (!hasEga(a)) {
         m_.out(0x3D8, kCgaModeControl[mode]);
@@ -103,14 +92,14 @@ bool VideoBios::setMode(uint8_t mode, bool keepMemory) {
     else if (!hasEga(a))
         m_.out(0x3D8, kCgaModeControl[mode]);
     unsigned cols = mode <= 1 ? 40 : 80;
-    m_.mem.write8(bda(kBdaMode), mode);
-    m_.mem.write16(bda(kBdaColumns), uint16_t(cols));
-    m_.mem.write16(bda(kBdaPageSize), uint16_t(cols * kTextRows * 2));
-    m_.mem.write8(bda(kBdaActivePage), 0);
+    m_.mem.write8(biosData(kBdaVideoMode), mode);
+    m_.mem.write16(biosData(kBdaColumns), uint16_t(cols));
+    m_.mem.write16(biosData(kBdaPageSize), uint16_t(cols * kTextRows * 2));
+    m_.mem.write8(biosData(kBdaActivePage), 0);
     setCursor(0, 0);
     uint16_t shape = mode == 7 ? 0x0B0C : 0x0607;
-    m_.mem.write8(bda(kBdaCursorShape), uint8_t(shape));
-    m_.mem.write8(bda(kBdaCursorShape + 1), uint8_t(shape >> 8));
+    m_.mem.write8(biosData(kBdaCursorShape), uint8_t(shape));
+    m_.mem.write8(biosData(kBdaCursorShape + 1), uint8_t(shape >> 8));
     if (!keepMemory) {
         uint32_t base = FarPtr{textSegment(), 0}.linear();
         for (unsigned i = 0; i < cols * kTextRows; ++i)
@@ -202,8 +191,8 @@ void VideoBios::call(Registers& r) {
         setMode(r.al() & 0x7F, (r.al() & 0x80) != 0);
         break;
     case 0x01:
-        m_.mem.write8(bda(kBdaCursorShape), r.cl());
-        m_.mem.write8(bda(kBdaCursorShape + 1), r.ch());
+        m_.mem.write8(biosData(kBdaCursorShape), r.cl());
+        m_.mem.write8(biosData(kBdaCursorShape + 1), r.ch());
         break;
     case 0x02:
         if (r.bh() == 0) setCursor(r.dh(), r.dl());

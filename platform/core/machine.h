@@ -1,6 +1,7 @@
 // The virtual PC: address space, port bus, interrupt vectors and the services behind them, the
 // interrupt flag and hardware interrupt delivery, the clock and the idle poll.
 #pragma once
+#include "platform/core/bios_data_area.h"
 #include "platform/core/clock.h"
 #include "platform/core/config.h"
 #include "platform/core/farptr.h"
@@ -16,7 +17,6 @@
 namespace platform {
 
 // Fixed places in conventional memory.
-inline constexpr uint16_t kBiosDataSegment = 0x0040;
 inline constexpr uint16_t kEnvironmentSegment = 0x0800; // up to 32 KiB of NAME=value entries
 inline constexpr uint16_t kPspSegment = 0x1000;         // program segment prefix (256 bytes)
 inline constexpr uint16_t kDataSegment = 0x1010;        // the program's data segment (64 KiB)
@@ -24,7 +24,6 @@ inline constexpr uint16_t kArenaFirstSegment = 0x2010;  // first paragraph DOS h
 inline constexpr uint16_t kArenaEndSegment = 0xA000;    // end of conventional memory
 inline constexpr uint16_t kRomSegment = 0xF000;
 inline constexpr FarPtr kRomFont{0xF000, 0xFA6E};
-inline constexpr FarPtr kEquipmentWord{0x0040, 0x0010};
 
 // The interrupt controller, when one is fitted: it takes interrupt requests from devices and
 // names the vector to run, or -1.

@@ -1,13 +1,15 @@
 #include "platform/video/ega_card.h"
 
+#include "platform/core/bios_data_area.h"
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t kBdaMode = 0x449;
-constexpr uint32_t kBdaColumns = 0x44A;
+constexpr uint32_t kBdaMode = biosData(kBdaVideoMode);
+constexpr uint32_t kBdaColumnsWord = biosData(kBdaColumns);
 constexpr uint8_t kGraphicsMode = 0x10;
 
 } // namespace
@@ -113,7 +115,7 @@ void EgaCard::setGraphicsMode(bool keepMemory) {
     if (!keepMemory) planes.clear();
     graphicsMode_ = true;
     m_.mem.write8(kBdaMode, kGraphicsMode);
-    m_.mem.write16(kBdaColumns, 80);
+    m_.mem.write16(kBdaColumnsWord, 80);
 }
 
 void EgaCard::setPaletteRegister(uint8_t index, uint8_t colour) {
