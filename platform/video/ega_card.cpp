@@ -14,7 +14,7 @@ constexpr uint8_t kGraphicsMode = 0x10;
 
 } // namespace
 
-uint32_t EgaColourToRgb(uint8_t colour) {
+uint32_t egaColourToRgb(uint8_t colour) {
     auto level = [colour](int primary, int secondary) {
         return uint32_t((colour >> primary & 1) * 0xAA + (colour >> secondary & 1) * 0x55);
     };
@@ -90,7 +90,7 @@ ScreenPicture EgaCard::picture() const {
     pic.pixels.resize(size_t(kWidth) * kHeight);
     uint32_t rgb[16];
     for (int c = 0; c < 16; ++c)
-        rgb[c] = EgaColourToRgb(palette[std::size_t(c)]);
+        rgb[c] = egaColourToRgb(palette[std::size_t(c)]);
     uint32_t* out = pic.pixels.data();
     // Eight pixels from each byte of the four planes, leftmost in bit 7.
     for (int y = 0; y < kHeight; ++y)

@@ -52,7 +52,7 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
 };
 
 // 0xRRGGBB of a 6-bit EGA colour (bits 0..2 blue, green, red at 2/3; bits 3..5 at 1/3).
-uint32_t EgaColourToRgb(uint8_t colour);
+uint32_t egaColourToRgb(uint8_t colour);
 // The card fitted in the machine, or nullptr.
 EgaCard* egaCard(Machine& m);
 

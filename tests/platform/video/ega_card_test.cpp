@@ -250,7 +250,7 @@ TEST_F(EgaCardTest, SixBitColoursToRgb) {
         {0x08, 0x000055}, {0x14, 0xAA5500}, {0x38, 0x555555}, {0x3C, 0xFF5555}, {0x3F, 0xFFFFFF},
     };
     for (auto [colour, rgb] : cases)
-        EXPECT_EQ(platform::EgaColourToRgb(colour), rgb) << int(colour);
+        EXPECT_EQ(platform::egaColourToRgb(colour), rgb) << int(colour);
 }
 
 TEST_F(EgaCardTest, PaletteCallsSetOneRegisterTheBorderOrAllFromMemory) {
