@@ -74,6 +74,23 @@ TEST_F(WholeChart, SpurpenDrawsTheTypicalChartOnTheBuiltInPlotter) {
         << "the transcript of the dialog";
 }
 
+// Without the stroke font's files the plotter says so once and still draws every line; the
+// labels leave no marks, and the HP-GL is as always.
+TEST_F(WholeChart, WithoutTheStrokeFontThePlotterDrawsItsLinesAndSaysSo) {
+    RunResult r = RunProgram("spurpen", kTypicalChart, "", "HERSHEY_FONTS_DIR=/nonexistent");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::size_t told = r.err.find("stroke font rowmans could not be loaded");
+    ASSERT_NE(told, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("stroke font", told + 1), std::string::npos) << "once: " << r.err;
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl",
+                                           testsupport::ReadFile((dir / "spurplot.hgl").string())));
+    std::string svg = testsupport::ReadFile((dir / "spurplot.svg").string());
+    EXPECT_NE(svg.find("<path"), std::string::npos) << "the frame, grid and product lines";
+    std::string withFont =
+        testsupport::ReadFile(testsupport::SourcePath("tests/app/golden/typical_chart.png"));
+    EXPECT_NE(testsupport::ReadFile((dir / "spurplot.png").string()), withFont);
+}
+
 // The width and height in a PNG file's header.
 std::pair<int, int> PngSize(const std::string& png) {
     auto word = [&png](std::size_t at) {
@@ -130,7 +147,9 @@ struct PrintoutCase {
     int lineFeeds;     // of 1/6 inch before the image
 };
 
-void PrintTo(const PrintoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrintoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WholeChartPrintout : public WholeChart, public testing::WithParamInterface<PrintoutCase> {};
 
