@@ -1,0 +1,200 @@
+// Every library and test program of the build lists exactly the libraries of the tree that its
+// files include: none missing (an edge the build would not see) and none extra (a library linked
+// only to mend an edge elsewhere).
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fnmatch.h>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Target {
+    std::string name;
+    std::vector<std::string> files; // paths from the root
+    std::set<std::string> declared; // libraries of the tree it lists
+};
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;)
+        w.push_back(x);
+    return w;
+}
+
+// The files of the folder of pattern ("crt/raster*.cpp") that match it, and the headers of the
+// same names.
+std::vector<std::string> Matching(const fs::path& root, const std::string& pattern) {
+    std::vector<std::string> out;
+    const fs::path folder = fs::path(pattern).parent_path();
+    if (!fs::is_directory(root / folder)) return out;
+    std::string header = pattern;
+    if (header.size() > 4 && header.ends_with(".cpp")) header.replace(header.size() - 4, 4, ".h");
+    for (const auto& e : fs::directory_iterator(root / folder)) {
+        const std::string rel = (folder / e.path().filename()).generic_string();
+        if (fnmatch(pattern.c_str(), rel.c_str(), 0) == 0 ||
+            fnmatch(header.c_str(), rel.c_str(), 0) == 0)
+            out.push_back(rel);
+    }
+    return out;
+}
+
+// The targets of the build: the libraries (in their order), the test support library and the
+// test programs, named test_FOLDER.
+std::vector<Target> ReadBuild(const fs::path& root) {
+    std::vector<Target> targets;
+    const std::string top = testsupport::ReadFile((root / "CMakeLists.txt").string());
+    static const std::regex kLibrary(R"(\nspur_library\(([^)]*)\))");
+    std::vector<std::vector<std::string>> deps;
+    for (std::sregex_iterator it(top.begin(), top.end(), kLibrary), end; it != end; ++it) {
+        const std::vector<std::string> w = Words((*it)[1]);
+        Target t{w.at(0), {}, {}};
+        std::string section;
+        std::set<std::string> excluded;
+        deps.emplace_back();
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (w[i] == "GLOBS" || w[i] == "EXCLUDE" || w[i] == "DEPS") {
+                section = w[i];
+            } else if (section == "DEPS") {
+                deps.back().push_back(w[i]);
+            } else {
+                for (const std::string& f : Matching(root, w[i]))
+                    (section == "GLOBS" ? t.files.push_back(f) : void(excluded.insert(f)));
+            }
+        }
+        std::erase_if(t.files, [&](const std::string& f) {
+            return excluded.count(f) || fs::path(f).filename().string().starts_with("main_");
+        });
+        targets.push_back(t);
+    }
+    const std::string tests = testsupport::ReadFile((root / "tests/CMakeLists.txt").string());
+    std::smatch m;
+    Target support{"testsupport", {}, {}};
+    if (std::regex_search(tests, m, std::regex(R"(add_library\(testsupport STATIC([^)]*)\))")))
+        for (const std::string& f : Words(m[1]))
+            support.files.push_back("tests/" + f);
+    for (const std::string& f : Matching(root, "tests/support/*.h"))
+        support.files.push_back(f);
+    std::vector<std::string> supportDeps;
+    if (std::regex_search(tests, m,
+                          std::regex(R"(target_link_libraries\(testsupport PUBLIC([^)]*)\))")))
+        supportDeps = Words(m[1]);
+    targets.push_back(support);
+    deps.push_back(supportDeps);
+    std::set<std::string> owned;
+    for (const Target& t : targets)
+        owned.insert(t.files.begin(), t.files.end());
+    static const std::regex kTests(R"(\nspur_tests\(([^)]*)\))");
+    for (std::sregex_iterator it(tests.begin(), tests.end(), kTests), end; it != end; ++it) {
+        std::vector<std::string> w = Words((*it)[1]);
+        std::string name = "test_" + w.at(0);
+        std::replace(name.begin(), name.end(), '/', '_');
+        Target t{name, {}, {}};
+        for (const std::string& f : Matching(root, "tests/" + w[0] + "/*.cpp"))
+            if (f.ends_with("_test.cpp") || (f.ends_with(".h") && !owned.count(f)))
+                t.files.push_back(f);
+        targets.push_back(t);
+        deps.emplace_back(w.begin() + 1, w.end());
+    }
+    std::set<std::string> names;
+    for (const Target& t : targets)
+        names.insert(t.name);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (const std::string& d : deps[i])
+            if (names.count(d)) targets[i].declared.insert(d);
+    return targets;
+}
+
+// What each target lacks or lists in vain, one line each.
+std::vector<std::string> CheckBuild(const fs::path& root) {
+    const std::vector<Target> targets = ReadBuild(root);
+    std::map<std::string, std::string> owner;
+    for (const Target& t : targets)
+        if (!t.name.starts_with("test_"))
+            for (const std::string& f : t.files)
+                owner.emplace(f, t.name);
+    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> faults;
+    for (const Target& t : targets) {
+        std::map<std::string, std::string> needed; // library -> first include of it
+        for (const std::string& file : t.files) {
+            std::ifstream in(root / file);
+            std::string line;
+            std::smatch m;
+            for (int n = 1; std::getline(in, line); ++n) {
+                if (!std::regex_search(line, m, kInclude)) continue;
+                const std::string name = m[1];
+                for (const fs::path& p : {fs::path(name), fs::path("tests") / name,
+                                          fs::path(file).parent_path() / name}) {
+                    auto o = owner.find(p.lexically_normal().generic_string());
+                    if (o == owner.end()) continue;
+                    if (o->second != t.name)
+                        needed.emplace(o->second, file + ":" + std::to_string(n));
+                    break;
+                }
+            }
+        }
+        if (t.name.starts_with("test_")) needed.erase("testsupport");
+        for (const auto& [lib, at] : needed)
+            if (!t.declared.count(lib))
+                faults.push_back(t.name + " does not list " + lib + ", which " + at + " includes");
+        for (const std::string& lib : t.declared)
+            if (!needed.count(lib))
+                faults.push_back(t.name + " lists " + lib + ", which none of its files includes");
+    }
+    return faults;
+}
+
+TEST(BuildDependencies, EveryTargetListsExactlyTheLibrariesItIncludes) {
+    const std::vector<std::string> faults = CheckBuild(SPUR_SOURCE_DIR);
+    std::string text;
+    for (const std::string& f : faults)
+        text += f + "\n";
+    EXPECT_TRUE(faults.empty()) << text;
+}
+
+// A build of its own in a temporary folder.
+TEST(BuildDependencies, AMissingAndAnExtraLibraryAreNamed) {
+    char tmpl[] = "/tmp/build_deps_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path root = tmpl;
+    auto file = [&](const std::string& path, const std::string& text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    file("CMakeLists.txt", "\nspur_library(low GLOBS low/*.cpp)\n"
+                           "spur_library(mid GLOBS mid/*.cpp DEPS low)\n"
+                           "spur_library(top GLOBS top/*.cpp\n             DEPS mid Ext::ext)\n");
+    file("tests/CMakeLists.txt", "add_library(testsupport STATIC support/main.cpp)\n"
+                                 "target_link_libraries(testsupport PUBLIC GTest::gtest)\n"
+                                 "\nspur_tests(top mid)\n");
+    file("tests/support/main.cpp", "");
+    file("low/l.h", "");
+    file("low/l.cpp", "#include \"low/l.h\"\n");
+    file("mid/m.h", "#include \"low/l.h\"\n");
+    file("mid/m.cpp", "#include \"mid/m.h\"\n");
+    file("top/t.cpp", "#include \"mid/m.h\"\n#include \"low/l.h\"\n#include <vector>\n");
+    file("tests/top/t_test.cpp", "#include \"top/t.h\"\n#include \"support/golden.h\"\n");
+    file("top/t.h", "");
+    const std::vector<std::string> faults = CheckBuild(root);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "top does not list low, which top/t.cpp:2 includes",
+                          "test_top does not list top, which tests/top/t_test.cpp:1 includes",
+                          "test_top lists mid, which none of its files includes",
+                      }));
+    fs::remove_all(root);
+}
+
+} // namespace
