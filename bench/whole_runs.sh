@@ -63,14 +63,20 @@ for a in ega hercules cga; do
   add "typical, spurscope --adapter=$a + printout" "$build/spurscope --adapter=$a" "$typical" screen
 done
 add "typical, spurscope GRDEV=E16 + printout" "env GRDEV=E16 $build/spurscope" "$typical" screen
+# The printout's bytes only, without the built-in printer's sheets (PDF and 360 dpi PNG).
+bytes="--printer=file:printer.prn"
+add "typical, spurscope --adapter=ega + printout bytes" "$build/spurscope $bytes" "$typical" screen
 for o in 50 500; do
   add "wide order $o, spurpen" "$build/spurpen" "$(wide $o)"
   add "wide order $o, spurscope + printout" "$build/spurscope" "$(wide $o)" screen
 done
+add "wide order 500, spurscope + printout bytes" "$build/spurscope $bytes" "$(wide 500)" screen
 for o in 12 2000 5000; do
   add "narrowband order $o, spurpen" "$build/spurpen" "$(narrow $o)"
   add "narrowband order $o, spurscope + printout" "$build/spurscope" "$(narrow $o)" screen
 done
+add "narrowband order 5000, spurscope + printout bytes" "$build/spurscope $bytes" "$(narrow 5000)" \
+  screen
 if [ $large -eq 1 ]; then
   add "wide order 5000, spurpen (4 GiB limit)" "$build/spurpen" "$(wide 5000)"
   add "1..1000 order 1000, spurpen (4 GiB limit)" "$build/spurpen" "$(broad 1000)"
@@ -166,13 +172,16 @@ gp=${med[0]}
   [ "$(ok "$gp >= 3 * ${med[$i]}")" = 1 ] || all=0
   echo "- typical chart, spurscope at least 3x faster than the gnuplot script, every adapter:" \
     "$(verdict $all)"
+  i=$(row "typical, spurscope --adapter=ega + printout bytes")
+  echo "- the same with the printout's bytes only (no sheets drawn):" \
+    "$(verdict "$(ok "$gp >= 3 * ${med[$i]}")")"
   all=1
   for i in "${!cases[@]}"; do
     IFS='|' read -r name _ <<<"${cases[$i]}"
     case "$name" in "typical, spur"*) [ "${rss[$i]:-0}" -le 16384 ] || all=0 ;; esac
   done
-  echo "- typical chart at most 16 MB peak: $(verdict $all)"
-  for p in "spurpen" "spurscope + printout"; do
+  echo "- typical chart at most 16 MB peak, every case: $(verdict $all)"
+  for p in "spurpen" "spurscope + printout" "spurscope + printout bytes"; do
     i=$(row "wide order 500, $p")
     echo "- wide order 500, $p, at most 2 s and 64 MB:" \
       "$(verdict "$(ok "${med[$i]} <= 2e6 && ${rss[$i]:-0} <= 65536")")"
