@@ -110,7 +110,7 @@ class SvgWriter final : public PathWriter {
 };
 
 // PDF: one page, its content stream compressed as it is written; the page in points, the
-// content in plotter units.
+// content in tenths of a plotter unit, whole numbers.
 class PdfWriter final : public PathWriter {
   public:
     explicit PdfWriter(OutputFile& file) : PathWriter(4096), file_(file) {
@@ -129,15 +129,15 @@ class PdfWriter final : public PathWriter {
             file_.fail("zlib: cannot start compressing");
         std::string setup;
         double s = 72.0 / 1016.0; // points per plotter unit
-        AppendScaled(setup, s);
+        AppendScaled(setup, s / kTenths);
         setup += " 0 0 ";
-        AppendScaled(setup, s);
+        AppendScaled(setup, s / kTenths);
         setup += ' ';
         AppendScaled(setup, kSheetOffsetX * s);
         setup += ' ';
         AppendScaled(setup, kSheetOffsetY * s);
         setup += " cm 1 J 1 j ";
-        AppendNumber(setup, kPenWidth);
+        AppendNumber(setup, kPenWidth * kTenths);
         setup += " w\n";
         content(setup);
     }
@@ -146,6 +146,7 @@ class PdfWriter final : public PathWriter {
     }
 
   private:
+    static constexpr double kTenths = 10;
     // The scale has more decimals than the coordinates need.
     static void AppendScaled(std::string& out, double v) {
         char buf[32];
@@ -171,7 +172,7 @@ class PdfWriter final : public PathWriter {
         std::vector<double> dashes = DashLengths(style);
         for (std::size_t i = 0; i < dashes.size(); ++i) {
             if (i) text_ += ' ';
-            AppendNumber(text_, dashes[i], 2);
+            AppendNumber(text_, dashes[i] * kTenths);
         }
         text_ += "] 0 d\n";
     }
@@ -183,9 +184,9 @@ class PdfWriter final : public PathWriter {
     void moveTo(double x, double y) override { point(x, y, " m\n"); }
     void lineTo(double x, double y) override { point(x, y, " l\n"); }
     void point(double x, double y, const char* op) {
-        AppendNumber(text_, x);
+        AppendNumber(text_, std::nearbyint(x * kTenths));
         text_ += ' ';
-        AppendNumber(text_, y);
+        AppendNumber(text_, std::nearbyint(y * kTenths));
         text_ += op;
     }
     // Compresses bytes of the content stream into the file.
@@ -381,6 +382,7 @@ class PngWriter final : public PathWriter {
             // by dx and dy per pixel.
             double along = px * dx + py * dy, across = px * dy - py * dx;
             for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
+                if (pixels_[row + x] == colour_) continue; // more ink changes nothing
                 double d;
                 if (along >= 0 && along <= len2 && len > 0) {
                     d = std::abs(across) * invLen;
