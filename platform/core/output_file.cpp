@@ -17,8 +17,9 @@ struct RunOutputs {
     bool stopped = false;
 };
 
+// Never destroyed: devices still close their files while the machine goes at the program's end.
 RunOutputs& run() {
-    static RunOutputs r;
+    static RunOutputs& r = *new RunOutputs;
     return r;
 }
 
