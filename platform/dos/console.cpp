@@ -47,16 +47,19 @@ std::string ConsoleDevice::readLine(unsigned maxChars) {
     std::string line;
     std::string question = context_.empty() ? questionOnScreen() : context_;
     context_.clear();
-    if (ConsoleHost* h = kb_.host(); h && h->lineMode() && !charWaiting()) {
-        // An answer line of a file, pipe or script, echoed as if typed.
-        auto answer = h->readLine();
+    ConsoleHost* h = kb_.host();
+    if (supplied_ || (h && h->lineMode() && !charWaiting())) {
+        // An answer line given beforehand, or of a file, pipe or script, echoed as if typed.
+        std::optional<std::string> answer;
+        answer.swap(supplied_);
+        if (!answer) answer = h->readLine();
         if (!answer) runError("end of input: no answer for " + question);
         line = *answer;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > maxChars) line.resize(maxChars);
         echo(line);
         std::string shown = line + "\r\n";
-        h->transcript(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
+        if (h) h->transcript(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
         return line;
     }
     if (!kb_.host() && !charWaiting()) runError("end of input: no answer for " + question);
@@ -116,6 +119,10 @@ void setConsoleHost(Machine& m, ConsoleHost* host) {
 
 void setAnswerContext(std::string question) {
     if (auto* con = consoleDevice(machine())) con->setAnswerContext(std::move(question));
+}
+
+void supplyAnswerLine(std::string line) {
+    if (auto* con = consoleDevice(machine())) con->supplyLine(std::move(line));
 }
 
 void installDosConsole(Machine& m, Dos& dos) {

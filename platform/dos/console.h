@@ -6,6 +6,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/dos/dos.h"
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -30,6 +31,10 @@ class ConsoleDevice final : public DosConsole {
     // before it is answered. Without one, the text left of the cursor names it.
     void setAnswerContext(std::string question) { context_ = std::move(question); }
 
+    // The next line read is this answer, given before the program started: it is taken as an
+    // answer line of a file is (echoed, in the transcript), at a terminal too.
+    void supplyLine(std::string line) { supplied_ = std::move(line); }
+
     KeyboardBios& keyboard() { return kb_; }
     VideoBios& video() { return video_; }
 
@@ -42,6 +47,7 @@ class ConsoleDevice final : public DosConsole {
     VideoBios& video_;
     uint8_t pendingScan_ = 0;
     std::string context_;
+    std::optional<std::string> supplied_;
 };
 
 // The console device of the machine (built by installDosConsole), or nullptr.
@@ -50,5 +56,7 @@ ConsoleDevice* consoleDevice(Machine& m);
 void setConsoleHost(Machine& m, ConsoleHost* host);
 // See ConsoleDevice::setAnswerContext; on the current machine.
 void setAnswerContext(std::string question);
+// See ConsoleDevice::supplyLine; on the current machine.
+void supplyAnswerLine(std::string line);
 
 } // namespace platform

@@ -131,29 +131,43 @@ void setKeyQuestion(const std::string& question) {
     setAnswerContext(question);
 }
 
+NumberReading readRealText(const std::string& text) {
+    NumberReading r;
+    if (!IsReal(text)) return {kInvalidNumericFormat, "not a number"};
+    r.real = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(r.real)) return {kFloatingPointOverflow, "number too large"};
+    return r;
+}
+
+NumberReading readIntegerText(const std::string& text) {
+    std::size_t pos = 0;
+    SkipSign(text, pos);
+    const std::size_t first = pos;
+    if (Digits(text, pos) == 0 || pos != text.size())
+        return {kInvalidNumericFormat, "not an integer"};
+    int32_t v = 0;
+    for (std::size_t i = first; i < text.size() && v <= kIntegerLimit; ++i)
+        v = v * 10 + (text[i] - '0');
+    if (v > kIntegerLimit) return {kRangeCheckError, "number out of range -32767 to 32767"};
+    NumberReading r;
+    r.integer = int16_t(text[0] == '-' ? -v : v);
+    return r;
+}
+
 float readReal() {
     TextInput& in = input();
     const std::string text = NextNumberText(in);
-    if (!IsReal(text)) NumberError(in, kInvalidNumericFormat, "not a number", text);
-    const float v = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(v)) NumberError(in, kFloatingPointOverflow, "number too large", text);
-    return v;
+    const NumberReading r = readRealText(text);
+    if (r.error) NumberError(in, r.error, r.problem, text);
+    return r.real;
 }
 
 int16_t readInteger() {
     TextInput& in = input();
     const std::string text = NextNumberText(in);
-    std::size_t pos = 0;
-    SkipSign(text, pos);
-    const std::size_t first = pos;
-    if (Digits(text, pos) == 0 || pos != text.size())
-        NumberError(in, kInvalidNumericFormat, "not an integer", text);
-    int32_t v = 0;
-    for (std::size_t i = first; i < text.size() && v <= kIntegerLimit; ++i)
-        v = v * 10 + (text[i] - '0');
-    if (v > kIntegerLimit)
-        NumberError(in, kRangeCheckError, "number out of range -32767 to 32767", text);
-    return int16_t(text[0] == '-' ? -v : v);
+    const NumberReading r = readIntegerText(text);
+    if (r.error) NumberError(in, r.error, r.problem, text);
+    return r.integer;
 }
 
 char readChar() {

@@ -23,6 +23,18 @@ namespace platform {
 inline constexpr int kInvalidNumericFormat = 106;
 inline constexpr int kRangeCheckError = 201;
 
+// The rules above applied to the text of one number (no blanks): error 0 and the value, or the
+// error code and what is wrong ("not a number"). The reads below use them; so may a check of
+// numbers given elsewhere than on standard input.
+struct NumberReading {
+    int error = 0;
+    const char* problem = "";
+    float real = 0;
+    int16_t integer = 0;
+};
+NumberReading readRealText(const std::string& text);
+NumberReading readIntegerText(const std::string& text);
+
 // Forgets the line being read (the next read takes a new line).
 void resetTextInput();
 // Names the question the following reads answer (the prompt, blanks trimmed).
