@@ -1,5 +1,7 @@
 #include "app/dialog.h"
 
+#include "app/chart_options.h"
+
 #include "crt/console.h"
 #include "platform/runtime/text_input.h"
 
@@ -9,7 +11,8 @@ namespace app {
 
 namespace {
 
-// Writes the prompt at the start of the next row and names it for the input's error stops.
+// Writes the prompt at the start of the next row and names it for the input's error stops; an
+// answer given on the command line becomes the next input line.
 void Ask(uint16_t column, std::string_view prompt) {
     crt::NextLine(column);
     crt::ConsoleWrite(uint16_t(prompt.size()), prompt.data());
@@ -18,6 +21,7 @@ void Ask(uint16_t column, std::string_view prompt) {
     platform::setInputQuestion(first == std::string_view::npos
                                    ? std::string()
                                    : std::string(prompt.substr(first, last - first + 1)));
+    if (auto answer = PresetAnswer(prompt)) platform::supplyAnswer(*answer);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
+#include "app/chart_options.h"
 #include "app/program.h"
 #include "platform/host/launcher.h"
 
 int main(int argc, char** argv, char** envp) {
-    app::SelectBuild(app::kPlotterBuild);
-    return platform::launch(app::kPlotterBuild.programName, argc, argv, envp, app::RunProgram);
+    return app::RunFromCommandLine(
+        app::kPlotterBuild, argc, argv,
+        [envp](int n, char** args, const std::string& help, const std::function<void()>& program) {
+            return platform::launch(app::kPlotterBuild.programName, n, args, envp, program, help);
+        });
 }

@@ -19,7 +19,7 @@ constexpr int kOutputLost = 74;
 } // namespace
 
 int launch(const char* programName, int argc, char** argv, char** envp,
-           const std::function<void()>& program) {
+           const std::function<void()>& program, const std::string& programHelp) {
     auto opts = parseOptions(argc, argv, envp);
     if (!opts.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, opts.error.c_str(),
@@ -27,7 +27,7 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         return 2;
     }
     if (opts.help) {
-        std::fputs(helpText(programName).c_str(), stdout);
+        std::fputs((helpText(programName) + programHelp).c_str(), stdout);
         return 0;
     }
     if (opts.version) {
@@ -59,6 +59,7 @@ int launch(const char* programName, int argc, char** argv, char** envp,
     try {
         Machine& m = bootHostMachine(opts.config);
         host = std::make_unique<TerminalHost>(m);
+        host->keepTranscript(!opts.quiet);
         program();
         giveBack();
         if (outputLost()) return kOutputLost;

@@ -42,6 +42,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
             out.help = true;
         } else if (arg == "--version") {
             out.version = true;
+        } else if (arg == "--quiet") {
+            out.quiet = true;
         } else if (arg == "--real-time") {
             out.config.realTime = true;
         } else if (takeValue(arg, "adapter", i, argc, argv, value, out.error)) {
@@ -129,6 +131,8 @@ std::string helpText(const std::string& program) {
            "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
            "  --real-time         every wait takes host time, also where nobody outside the\n"
            "                      program could notice it (see the README)\n"
+           "  --quiet             no transcript on standard output when the answers come from\n"
+           "                      a file or a pipe\n"
            "  --help              this text\n"
            "  --version           the program's version\n"
            "\n"

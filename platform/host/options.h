@@ -10,7 +10,8 @@ struct ParsedOptions {
     MachineConfig config;
     bool help = false;
     bool version = false;
-    std::string error; // not empty: the command line was not understood
+    bool quiet = false; // no transcript of an answers-file run on standard output
+    std::string error;  // not empty: the command line was not understood
 };
 
 // Reads the machine options; the host environment becomes the DOS environment.

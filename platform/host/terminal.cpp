@@ -339,7 +339,7 @@ void TerminalHost::note(const std::string& text) {
 }
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {
-    if (mirror_) return;
+    if (mirror_ || !transcript_) return;
     std::string s(reinterpret_cast<const char*>(bytes), n);
     std::string clean;
     for (char c : s)

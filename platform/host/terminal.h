@@ -48,6 +48,8 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     std::optional<std::string> readLine() override;
     void refresh() override;
     void transcript(const uint8_t* bytes, std::size_t n) override;
+    // Whether a run from an answers file copies the system's output to standard output.
+    void keepTranscript(bool on) { transcript_ = on; }
     // On the terminal's last line; the text page is drawn over it when it comes back.
     void note(const std::string& text) override;
     void poll(int64_t waitMicros) override;
@@ -71,6 +73,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     bool cursorHidden_ = false;
     std::string lineBuffer_;
     bool inputEnded_ = false;
+    bool transcript_ = true;
 };
 
 } // namespace platform

@@ -131,6 +131,10 @@ void setKeyQuestion(const std::string& question) {
     setAnswerContext(question);
 }
 
+void supplyAnswer(const std::string& line) {
+    supplyAnswerLine(line);
+}
+
 NumberReading readRealText(const std::string& text) {
     NumberReading r;
     if (!IsReal(text)) return {kInvalidNumericFormat, "not a number"};

@@ -39,6 +39,8 @@ NumberReading readIntegerText(const std::string& text);
 void resetTextInput();
 // Names the question the following reads answer (the prompt, blanks trimmed).
 void setInputQuestion(const std::string& question);
+// The next line read is this answer, given before the program started, taken as if typed.
+void supplyAnswer(const std::string& line);
 // Names the question that the keys read next answer, until the next line is read: used in the
 // message when the input ends before it is answered.
 void setKeyQuestion(const std::string& question);

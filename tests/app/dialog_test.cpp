@@ -1,6 +1,8 @@
+#include "app/chart_options.h"
 #include "app/parameters.h"
 #include "app/phases.h"
 #include "app/program.h"
+#include "app/spur_table.h"
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
 #include "platform/runtime/runtime.h"
@@ -13,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,6 +37,8 @@ class DialogTest : public plottest::PlotTest {
         graphics::SetWorldWindow(0, 10, 0, 10);
     }
     void TearDown() override {
+        app::ResetChartOptions();
+        app::ResetSpurTable();
         script.reset();
         app::SelectBuild(app::kPlotterBuild);
         PlotTest::TearDown();
@@ -131,6 +136,50 @@ TEST_F(DialogTest, ScreenAtTheEndOfTheDialog) {
     }
     for (unsigned row = 15; row < 25; ++row)
         EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
+}
+
+TEST_F(DialogTest, AnswersGivenAsFlagsMeetTheirQuestionsAndTheRestAreRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        Lines answers; // read from the input
+    };
+    const Case cases[] = {
+        {"all nine read", {}, {"18", "2", "20", "6", "0.5", "5", "1", "0.5", "Y"}},
+        {"a partial set",
+         {"--lo=20", "--order", "5", "--grid"},
+         {"18", "2", "6", "0.5", "1", "0.5"}},
+        {"all nine as flags",
+         {"--rf=2:18", "--lo=20", "--if=0.5:6", "--order=5", "--tics=1,0.5", "--grid"},
+         {}},
+    };
+    std::string firstTranscript, firstScreen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> flags = c.flags;
+        ASSERT_EQ(app::TakeChartOptions(flags, app::kPlotterBuild), "");
+        StartCase(c.answers);
+        Push({"left over"});
+        const std::size_t before = script->transcriptText().size();
+        app::EnterParameters();
+        const auto& p = app::ChartParameters;
+        EXPECT_EQ(std::tuple(p.maxInputFrequency, p.minInputFrequency, p.loFrequency,
+                             p.maxOutputFrequency, p.minOutputFrequency, p.maxOrder,
+                             p.inputTicSpacing, p.outputTicSpacing, p.drawGrids),
+                  std::tuple(18.f, 2.f, 20.f, 6.f, 0.5f, int16_t(5), 1.f, 0.5f, uint16_t(1)));
+        std::string screen;
+        for (unsigned row = 5; row < 16; ++row)
+            screen += Row(row) + "\n";
+        const std::string transcript = script->transcriptText().substr(before);
+        if (firstTranscript.empty()) {
+            firstTranscript = transcript;
+            firstScreen = screen;
+            EXPECT_NE(transcript.find("DRAW GRIDS (Y/N) ? Y\r\n"), std::string::npos);
+        }
+        EXPECT_EQ(transcript, firstTranscript) << "the answers stand in the transcript as typed";
+        EXPECT_EQ(screen, firstScreen);
+        EXPECT_EQ(script->readLine(), std::optional<std::string>("left over"));
+    }
 }
 
 TEST_F(DialogTest, ValuesWrittenIntoTheDiagram) {
@@ -298,6 +347,27 @@ TEST_F(BoundaryTest, QuestionsAndLines) {
         EXPECT_TRUE(next && next->rfind(c.name[0] == 'l' ? "Y" : "left over", 0) == 0)
             << "the phase reads its answers and no more";
     }
+}
+
+TEST_F(BoundaryTest, FilterFlagsAnswerTheQuestionsAndFillTheTable) {
+    std::vector<std::string> flags{"--if-filter=20:40"};
+    ASSERT_EQ(app::TakeChartOptions(flags, app::kPlotterBuild), "");
+    Push({"left over"});
+    app::AddFilterBoundaries();
+    const std::string io = std::string(13, ' ') + "ADD I/O FILTER BOUNDARY LINES (Y/N) ? Y";
+    const std::string in = std::string(22, ' ') + "ADD INPUT BOUNDARIES (Y/N) ? N";
+    const std::string out = std::string(21, ' ') + "ADD OUTPUT BOUNDARIES (Y/N) ? Y";
+    const std::string upOut = std::string(30, ' ') + "UPPER OUTPUT VALUE = 40";
+    const std::string lowOut = std::string(30, ' ') + "LOWER OUTPUT VALUE = 20";
+    unsigned row = 1;
+    for (const auto& r : {io, in, out, upOut, lowOut})
+        EXPECT_EQ(Row(row++), r + std::string(80 - r.size(), ' '));
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/boundaries_output.hgl", Sent()));
+    EXPECT_FALSE(app::SpurTable.input);
+    ASSERT_TRUE(app::SpurTable.output);
+    EXPECT_EQ(app::SpurTable.output->upper, 40);
+    EXPECT_EQ(app::SpurTable.output->lower, 20);
+    EXPECT_EQ(script->readLine(), std::optional<std::string>("left over"));
 }
 
 TEST_F(BoundaryTest, MalformedValueStops) {

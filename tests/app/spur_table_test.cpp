@@ -1,4 +1,5 @@
 #include "app/spur_table.h"
+#include "window_check.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +34,11 @@ void Tabulate(const SpurWindow& w, int16_t order, std::optional<app::FilterBound
     if (output) app::NoteOutputBoundaries(output->upper, output->lower);
 }
 
-struct Range {
-    Ext low, high;
-};
+using windowcheck::Range;
+
 Range Of(const std::optional<app::FilterBoundaries>& b, Ext chartLow, Ext chartHigh) {
     if (!b) return {chartLow, chartHigh};
     return {std::min<Ext>(b->lower, b->upper), std::max<Ext>(b->lower, b->upper)};
-}
-
-// Whether the product's line, over the input span its segment covers, reaches the filter window,
-// from the product formula F_IF = M x F_SIG - N x F_LO; with how far the nearest decision lies
-// from a boundary (a tie within rounding cannot be judged).
-struct Verdict {
-    bool inside;
-    Ext margin;
-};
-Verdict ReachesWindow(const SpurSegment& s, Range in, Range out, Ext lo) {
-    const Ext a = std::max<Ext>(std::min(s.xStart, s.xEnd), in.low);
-    const Ext b = std::min<Ext>(std::max(s.xStart, s.xEnd), in.high);
-    if (a > b) return {false, a - b};
-    auto f = [&](Ext x) { return Ext(s.m) * x - Ext(s.n) * lo; };
-    const Ext yLow = std::min(f(a), f(b)), yHigh = std::max(f(a), f(b));
-    const Ext gap = std::max(out.low - yHigh, yLow - out.high);
-    return {gap <= 0, std::min(std::abs(gap), b - a)};
 }
 
 struct WindowCase {
@@ -85,7 +68,8 @@ TEST(SpurTable, WindowMarksAgreeWithTheProductFormula) {
         int inside = 0, outside = 0;
         for (const auto& s : SpurTable.rows) {
             SCOPED_TRACE(testing::Message() << "M " << s.m << " N " << s.n);
-            const Verdict v = ReachesWindow(s, in, out, kTypical.lo);
+            const auto v =
+                windowcheck::ReachesWindow(s.m, s.n, s.xStart, s.xEnd, in, out, kTypical.lo);
             const auto span = app::SpanInFilterWindow(s);
             if (v.margin > 1e-4L) {
                 EXPECT_EQ(span.has_value(), v.inside);

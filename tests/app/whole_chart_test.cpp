@@ -1,15 +1,19 @@
 // The programs run as a user runs them: an answers file on standard input, the built-in plotter
 // on COM2, in a folder of their own.
 #include "support/golden.h"
+#include "window_check.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -249,3 +253,171 @@ TEST_F(WholeChart, PrinterChoices) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kTypicalFlags = "--rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5 --grid "
+                                  "--rf-filter=4.5:15.5 --if-filter=1.25:5.25";
+
+struct Label {
+    int m, n;
+    bool operator==(const Label&) const = default;
+};
+
+// The product labels of a plot, in the order they were drawn: they follow the chart's title (a
+// single blank); a six-character label holds M and N, or M and N come as two three-character
+// labels one after the other.
+std::vector<Label> ProductLabels(const std::string& hpgl) {
+    std::vector<std::string> texts;
+    for (std::size_t at = hpgl.find("LB"); at != std::string::npos; at = hpgl.find("LB", at)) {
+        const std::size_t end = hpgl.find('\x03', at);
+        std::string text = hpgl.substr(at + 2, end - at - 2);
+        std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+        texts.push_back(text);
+        at = end;
+    }
+    auto title = std::find(texts.begin(), texts.end(), " ");
+    EXPECT_NE(title, texts.end()) << "the chart title";
+    std::vector<Label> labels;
+    for (auto t = title + 1; t != texts.end(); ++t) {
+        if (t->size() == 6) {
+            labels.push_back({std::stoi(t->substr(0, 3)), std::stoi(t->substr(3))});
+        } else if (t->size() == 3 && t + 1 != texts.end()) {
+            labels.push_back({std::stoi(*t), std::stoi(*(t + 1))});
+            ++t;
+        } else {
+            ADD_FAILURE() << "not a product label: \"" << *t << "\"";
+        }
+    }
+    return labels;
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
+             start = comma + 1)
+            cells.push_back(line.substr(start, comma - start));
+        cells.push_back(line.substr(start));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WholeChart, FlagsDrawTheChartOfTheAnswersFileAndTheTableListsItsLabels) {
+    // The CGA machine has no mode-switch waits; the plot does not depend on the display.
+    const RunResult answered = RunProgram("spurpen", kTypicalChart, "--adapter=cga");
+    ASSERT_EQ(answered.exitCode, 0) << answered.err;
+    fs::create_directory(dir / "out");
+    const RunResult r =
+        RunProgram("spurpen", "", kTypicalFlags + " --adapter=cga --output-dir=out --table=t.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string hpgl = testsupport::ReadFile((dir / "out/spurplot.hgl").string());
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl", hpgl));
+    EXPECT_EQ(r.out, answered.out) << "the same transcript";
+
+    const auto rows = CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
+    ASSERT_GT(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 14u);
+    EXPECT_EQ(rows[0][9], "in_window");
+    std::vector<Label> listed;
+    int inside = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto& c = rows[i];
+        ASSERT_EQ(c.size(), 14u);
+        listed.push_back({std::stoi(c[0]), std::stoi(c[1])});
+        // The widened chart lies a hair outside the entered one; the filter window inside it.
+        const auto v =
+            windowcheck::ReachesWindow(listed.back().m, listed.back().n, std::stold(c[5]),
+                                       std::stold(c[7]), {4.5, 15.5}, {1.25, 5.25}, 20);
+        ASSERT_GT(v.margin, 1e-3L) << "no line of this chart grazes the window";
+        EXPECT_EQ(c[9], v.inside ? "1" : "0") << "M " << c[0] << " N " << c[1];
+        inside += v.inside;
+    }
+    EXPECT_EQ(listed, ProductLabels(hpgl)) << "the table lists the labelled lines in their order";
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, int(listed.size()));
+}
+
+TEST_F(WholeChart, FlagsAndAnswersTogether) {
+    // The oscillator and the order from flags, the rest of the dialog from the input.
+    const RunResult r =
+        RunProgram("spurpen", "18\n2\n6\n0.5\n1\n0.5\nY\nY\nY\n15.5\n4.5\nY\n5.25\n1.25\n",
+                   "--adapter=cga --lo=20 --order=5 --quiet");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl",
+                                           testsupport::ReadFile((dir / "spurplot.hgl").string())));
+    EXPECT_EQ(r.out, "") << "--quiet keeps the transcript back";
+}
+
+TEST_F(WholeChart, ScreenProgramFromFlagsPrintsAsFromAnswers) {
+    const RunResult answered =
+        RunProgram("spurscope", std::string(kTypicalChart) + "Y\n", "--adapter=cga");
+    ASSERT_EQ(answered.exitCode, 0) << answered.err;
+    const std::string printed = testsupport::ReadFile((dir / "printer.prn").string());
+    ASSERT_FALSE(printed.empty());
+    fs::remove(dir / "printer.prn");
+    const RunResult r = RunProgram("spurscope", "", "--adapter=cga --print " + kTypicalFlags);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(testsupport::ReadFile((dir / "printer.prn").string()), printed);
+    EXPECT_EQ(r.out, answered.out);
+}
+
+TEST_F(WholeChart, BadFlagValuesStopBeforeTheMachineStarts) {
+    struct Case {
+        const char* flag;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--order=abc", "spurpen: --order=abc: not an integer: \"abc\""},
+        {"--rf=5", "spurpen: --rf=5: MIN:MAX wanted"},
+        {"--rf=9:x", "spurpen: --rf=9:x: not a number: \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const RunResult r = RunProgram("spurpen", kTypicalChart, c.flag);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "") << "no dialog";
+        EXPECT_FALSE(fs::exists(dir / "spurplot.hgl"));
+    }
+}
+
+TEST_F(WholeChart, TableAloneDrawsNothing) {
+    const RunResult text = RunProgram("spurpen", "",
+                                      "--rf=2:18 --lo=20 --if=0.5:6 --order=12 --table-only "
+                                      "--rf-filter=4.5:15.5 --if-filter=1.25:5.25");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("Product lines of order up to 12, L.O. 20, input 1.99998 to "
+                             "18.00018, output 0.499995 to 6.00006: ",
+                             0),
+              0u)
+        << text.out;
+    EXPECT_NE(text.out.find("Filter window: input 4.5 to 15.5, output 1.25 to 5.25: "),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "spurplot.hgl"));
+    EXPECT_FALSE(fs::exists(dir / "screen-1.png"));
+
+    // The JSON table as a JSON reader sees it, with the lines of the CSV table.
+    const std::string window = "--rf=2:18 --lo=20 --if=0.5:6 --order=12 --table-only "
+                               "--rf-filter=4.5:15.5 --table=";
+    ASSERT_EQ(RunProgram("spurpen", "", window + "t.csv").exitCode, 0);
+    ASSERT_EQ(RunProgram("spurpen", "", window + "t.json").exitCode, 0);
+    const auto csvRows = CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
+    const std::string query =
+        "cd '" + dir.string() +
+        "' && jq -r '[(.lines | length), (.filter.output == null), .lines[0].m, "
+        "([.lines[] | select(.in_window)] | length)] | @tsv' t.json > jq.txt";
+    ASSERT_EQ(std::system(query.c_str()), 0) << "jq reads the table";
+    int inWindow = 0;
+    for (std::size_t i = 1; i < csvRows.size(); ++i)
+        inWindow += csvRows[i][9] == "1";
+    EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()),
+              std::to_string(csvRows.size() - 1) + "\ttrue\t" + csvRows[1][0] + "\t" +
+                  std::to_string(inWindow) + "\n");
+}

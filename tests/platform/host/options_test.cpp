@@ -30,7 +30,7 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
                     o.config.outputDir == "." && o.config.plotName == "spurplot" &&
                     o.config.serial.empty() && o.config.extra.empty() && !o.config.realTime &&
                     o.config.printer == platform::PrinterAttachment::Builtin &&
-                    o.config.printerPath == "printer.prn";
+                    o.config.printerPath == "printer.prn" && !o.quiet;
          }},
         {{"--adapter=hercules"}, [](auto& o) { return o.config.adapter == Adapter::Hercules; }},
         {{"--adapter=cga"}, [](auto& o) { return o.config.adapter == Adapter::Cga; }},
@@ -55,6 +55,7 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
          }},
         {{"--raw-pictures"}, [](auto& o) { return o.config.extra.at("raw-pictures") == "yes"; }},
         {{"--real-time"}, [](auto& o) { return o.config.realTime; }},
+        {{"--quiet"}, [](auto& o) { return o.quiet; }},
         {{"--com1=plotter", "--com2=none"},
          [](auto& o) {
              return o.config.serial.at(1) == "plotter" && o.config.serial.at(2) == "none";
@@ -158,7 +159,7 @@ TEST(Launcher, HelpAndVersionAnswerWithoutRunningTheProgram) {
     EXPECT_EQ(help.out.rfind("Usage: spurscope [options]\n", 0), 0u) << help.out;
     for (const char* option :
          {"--adapter=NAME", "--output-dir=DIR", "--com1=WHAT", "--com2=WHAT", "--plot-name=NAME",
-          "--printer=WHAT", "--raw-pictures", "--real-time", "--help", "--version"})
+          "--printer=WHAT", "--raw-pictures", "--real-time", "--quiet", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const char* adapter : {"hercules", "cga", "ega", "cga+mono", "ega+mono"})
         EXPECT_NE(help.out.find(adapter), std::string::npos) << adapter;

@@ -1,0 +1,261 @@
+#include "app/chart_options.h"
+
+#include "app/dialog.h"
+#include "app/parameters.h"
+#include "app/spur_table.h"
+#include "platform/core/output_file.h"
+#include "platform/core/program_exit.h"
+#include "platform/runtime/text_input.h"
+
+#include <cstdio>
+
+namespace app {
+
+ChartOptionsRecord ChartOptions;
+
+namespace {
+
+// What could not be written is not an error of the command line.
+constexpr int kOutputFailedExitCode = 74;
+
+// A flag with a value: one number, or two separated by sep, each answering one question.
+struct ValueFlag {
+    const char* name;
+    const char* form; // how the value is written, for the messages
+    char sep;         // 0: one number
+    bool integer;
+    std::string_view first, second; // the questions the numbers answer, in the value's order
+};
+
+const ValueFlag kValueFlags[] = {
+    {"rf", "MIN:MAX", ':', false, kMinInputPrompt, kMaxInputPrompt},
+    {"lo", "F", 0, false, kLoPrompt, {}},
+    {"if", "MIN:MAX", ':', false, kMinOutputPrompt, kMaxOutputPrompt},
+    {"order", "K", 0, true, kMaxOrderPrompt, {}},
+    {"tics", "IN,OUT", ',', false, kInputTicPrompt, kOutputTicPrompt},
+    {"rf-filter", "LOWER:UPPER", ':', false, kLowerInputPrompt, kUpperInputPrompt},
+    {"if-filter", "LOWER:UPPER", ':', false, kLowerOutputPrompt, kUpperOutputPrompt},
+};
+
+// The nine answers of the chart dialog.
+const std::string_view kChartQuestions[] = {
+    kMaxInputPrompt, kMinInputPrompt, kLoPrompt,        kMaxOutputPrompt, kMinOutputPrompt,
+    kMaxOrderPrompt, kInputTicPrompt, kOutputTicPrompt, kGridsPrompt,
+};
+
+bool Given(std::string_view prompt) {
+    return ChartOptions.answers.count(prompt) != 0;
+}
+
+void Answer(std::string_view prompt, std::string text) {
+    ChartOptions.answers[std::string(prompt)] = std::move(text);
+}
+
+// One number of a flag's value, read by the dialog's rules; "" when it is one.
+std::string CheckNumber(const ValueFlag& f, const std::string& value, const std::string& text) {
+    const platform::NumberReading r =
+        f.integer ? platform::readIntegerText(text) : platform::readRealText(text);
+    if (r.error == 0) return "";
+    return std::string("--") + f.name + "=" + value + ": " + r.problem + ": \"" + text + "\"";
+}
+
+std::string TakeValue(const ValueFlag& f, const std::string& value) {
+    std::string parts[2] = {value, {}};
+    if (f.sep) {
+        const auto at = value.find(f.sep);
+        if (at == std::string::npos)
+            return std::string("--") + f.name + "=" + value + ": " + f.form + " wanted";
+        parts[0] = value.substr(0, at);
+        parts[1] = value.substr(at + 1);
+    }
+    for (int i = 0; i < (f.sep ? 2 : 1); ++i)
+        if (auto e = CheckNumber(f, value, parts[i]); !e.empty()) return e;
+    Answer(f.first, parts[0]);
+    if (f.sep) Answer(f.second, parts[1]);
+    return "";
+}
+
+// --name=value or --name value; true when arg is the flag.
+bool FlagValue(const std::string& arg, const std::string& name, std::vector<std::string>& args,
+               std::size_t& i, std::optional<std::string>& value) {
+    const std::string flag = "--" + name;
+    if (arg.rfind(flag + "=", 0) == 0) {
+        value = arg.substr(flag.size() + 1);
+        return true;
+    }
+    if (arg != flag) return false;
+    if (i + 1 < args.size()) value = args[++i];
+    return true;
+}
+
+// The boundary and printout questions, from the flags given.
+void AnswerLaterQuestions(bool inputFilter, bool outputFilter, std::optional<bool> print,
+                          const BuildSettings& build) {
+    bool complete = true;
+    for (auto q : kChartQuestions)
+        complete = complete && Given(q);
+    if (inputFilter || outputFilter || complete) {
+        Answer(kBoundariesPrompt, inputFilter || outputFilter ? "Y" : "N");
+        Answer(kInputBoundariesPrompt, inputFilter ? "Y" : "N");
+        Answer(kOutputBoundariesPrompt, outputFilter ? "Y" : "N");
+    }
+    if (build.build == Build::Screen && (print || complete))
+        Answer(kPrintoutPrompt, print.value_or(false) ? "Y" : "N");
+}
+
+float RealAnswer(std::string_view prompt) {
+    return platform::readRealText(ChartOptions.answers.find(prompt)->second).real;
+}
+
+} // namespace
+
+void ResetChartOptions() {
+    ChartOptions = ChartOptionsRecord{};
+}
+
+std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings& build) {
+    ResetChartOptions();
+    std::vector<std::string> rest;
+    bool inputFilter = false, outputFilter = false;
+    std::optional<bool> print;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string> value;
+        bool taken = false;
+        for (const ValueFlag& f : kValueFlags) {
+            if (!FlagValue(arg, f.name, args, i, value)) continue;
+            if (!value) return std::string("option --") + f.name + " needs a value " + f.form;
+            if (auto e = TakeValue(f, *value); !e.empty()) return e;
+            inputFilter = inputFilter || f.first == kLowerInputPrompt;
+            outputFilter = outputFilter || f.first == kLowerOutputPrompt;
+            taken = true;
+            break;
+        }
+        if (taken) continue;
+        if (FlagValue(arg, "table", args, i, value)) {
+            if (!value || value->empty()) return "option --table needs a file name or -";
+            ChartOptions.tableFile = *value;
+        } else if (arg == "--grid" || arg == "--no-grid") {
+            Answer(kGridsPrompt, arg == "--grid" ? "Y" : "N");
+        } else if (build.build == Build::Screen && (arg == "--print" || arg == "--no-print")) {
+            print = arg == "--print";
+        } else if (arg == "--table-only") {
+            ChartOptions.tableOnly = true;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    rest.insert(rest.end(), args.begin() + std::ptrdiff_t(i), args.end());
+    args = std::move(rest);
+    AnswerLaterQuestions(inputFilter, outputFilter, print, build);
+    if (ChartOptions.tableOnly) {
+        for (auto q : {kMaxInputPrompt, kLoPrompt, kMaxOutputPrompt, kMaxOrderPrompt})
+            if (!Given(q)) return "--table-only needs --rf, --lo, --if and --order";
+        if (ChartOptions.tableFile.empty()) ChartOptions.tableFile.assign(1, '-');
+    }
+    return "";
+}
+
+std::optional<std::string> PresetAnswer(std::string_view prompt) {
+    auto it = ChartOptions.answers.find(prompt);
+    if (it == ChartOptions.answers.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string ChartOptionsHelp(const BuildSettings& build) {
+    std::string text =
+        "\n"
+        "The chart from the command line (a question without its flag is asked as usual):\n"
+        "  --rf=MIN:MAX        input frequency range\n"
+        "  --lo=F              L.O. frequency\n"
+        "  --if=MIN:MAX        output frequency range\n"
+        "  --order=K           maximum order |M|+|N|\n"
+        "  --tics=IN,OUT       tic spacings of the input and output axes\n"
+        "  --grid, --no-grid   grids or none\n"
+        "  --rf-filter=LOWER:UPPER  input filter boundaries\n"
+        "  --if-filter=LOWER:UPPER  output filter boundaries (a filter not given: none)\n";
+    if (build.build == Build::Screen)
+        text += "  --print, --no-print the Epson printout of the chart or none\n";
+    text += "  --table=FILE        the product lines the chart draws: FILE.csv, FILE.json, or -\n"
+            "                      for a text table on standard output\n"
+            "  --table-only        the table alone, nothing drawn (needs --rf, --lo, --if,\n"
+            "                      --order)\n"
+            "When all nine chart answers are given, the later questions without a flag are\n"
+            "answered N.\n";
+    return text;
+}
+
+void ParametersFromOptions() {
+    auto& p = ChartParameters;
+    p.maxInputFrequency = RealAnswer(kMaxInputPrompt);
+    p.minInputFrequency = RealAnswer(kMinInputPrompt);
+    p.loFrequency = RealAnswer(kLoPrompt);
+    p.maxOutputFrequency = RealAnswer(kMaxOutputPrompt);
+    p.minOutputFrequency = RealAnswer(kMinOutputPrompt);
+    p.maxOrder =
+        platform::readIntegerText(ChartOptions.answers.find(kMaxOrderPrompt)->second).integer;
+    if (Given(kUpperInputPrompt))
+        NoteInputBoundaries(RealAnswer(kUpperInputPrompt), RealAnswer(kLowerInputPrompt));
+    if (Given(kUpperOutputPrompt))
+        NoteOutputBoundaries(RealAnswer(kUpperOutputPrompt), RealAnswer(kLowerOutputPrompt));
+}
+
+std::string WriteSpurTableFile() {
+    const std::string& file = ChartOptions.tableFile;
+    const std::string text = FormatSpurTable(TableFormatOf(file));
+    if (file == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return "cannot write the table on standard output";
+        return "";
+    }
+    platform::OutputFile out(file);
+    out.write(text);
+    return out.close() ? "" : "cannot write the table " + file + ": " + out.reason();
+}
+
+int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const Launch& launch) {
+    SelectBuild(build);
+    const char* program = build.programName;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::string error = TakeChartOptions(args, build); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, error.c_str(), program);
+        return 2;
+    }
+    auto failed = [program](int code, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+        return code;
+    };
+    if (ChartOptions.tableOnly) {
+        try {
+            ParametersFromOptions();
+            TabulateSpurLines();
+        } catch (const platform::ProgramExit& e) {
+            return failed(e.code(), e.message());
+        }
+        const std::string error = WriteSpurTableFile();
+        return error.empty() ? 0 : failed(kOutputFailedExitCode, error);
+    }
+    std::vector<char*> machineArgs{argv[0]};
+    for (std::string& a : args)
+        machineArgs.push_back(a.data());
+    machineArgs.push_back(nullptr);
+    const bool table = !ChartOptions.tableFile.empty();
+    const bool onOutput = ChartOptions.tableFile == "-";
+    const int code = launch(int(machineArgs.size() - 1), machineArgs.data(),
+                            ChartOptionsHelp(build), [table, onOutput] {
+                                if (table) StartSpurTable();
+                                RunProgram();
+                                // A file is written while the run's files are counted.
+                                if (!table || onOutput) return;
+                                if (std::string error = WriteSpurTableFile(); !error.empty())
+                                    throw platform::ProgramExit(kOutputFailedExitCode, error);
+                            });
+    if (code != 0 || !onOutput) return code;
+    // After the terminal is given back.
+    const std::string error = WriteSpurTableFile();
+    return error.empty() ? 0 : failed(kOutputFailedExitCode, error);
+}
+
+} // namespace app
