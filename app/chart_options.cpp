@@ -203,15 +203,17 @@ void ParametersFromOptions() {
 
 std::string WriteSpurTableFile() {
     const std::string& file = ChartOptions.tableFile;
-    const std::string text = FormatSpurTable(TableFormatOf(file));
+    const TableFormat format = TableFormatOf(file);
     if (file == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        WriteSpurTable(format, [](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);
+        });
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return "cannot write the table on standard output";
         return "";
     }
     platform::OutputFile out(file);
-    out.write(text);
+    WriteSpurTable(format, [&out](std::string_view piece) { out.write(piece); });
     return out.close() ? "" : "cannot write the table " + file + ": " + out.reason();
 }
 

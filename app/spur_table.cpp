@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -13,13 +15,6 @@ SpurTableRecord SpurTable;
 namespace {
 
 using Ext = long double;
-
-// The shortest text that reads back as the same 4-byte real.
-std::string Num(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 int Order(const SpurSegment& s) {
     return std::abs(int(s.m)) + std::abs(int(s.n));
@@ -60,143 +55,195 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-std::string Kind(const SpurSegment& s) {
-    return ProductKind(s);
-}
-
-std::string Slope(const SpurSegment& s) {
-    return std::to_string(SlopeSign(s));
-}
-
-// The cells of one row: M, N, order, slope, kind, the end points; with a filter window whether
-// the line enters it and its span inside.
-std::vector<std::string> Cells(const Row& r, bool window, const char* yes, const char* no) {
-    const SpurSegment& s = *r.s;
-    std::vector<std::string> c{std::to_string(s.m),
-                               std::to_string(s.n),
-                               std::to_string(Order(s)),
-                               Slope(s),
-                               Kind(s),
-                               Num(s.xStart),
-                               Num(s.yStart),
-                               Num(s.xEnd),
-                               Num(s.yEnd)};
-    if (window) {
-        c.push_back(r.span ? yes : no);
-        for (float v : {r.span ? r.span->inputFrom : 0, r.span ? r.span->inputTo : 0,
-                        r.span ? r.span->outputFrom : 0, r.span ? r.span->outputTo : 0})
-            c.push_back(r.span ? Num(v) : "");
-    }
-    return c;
-}
-
-const std::vector<std::string> kColumns{
+const char* const kColumns[] = {
     "m",         "n",          "order",     "slope",      "kind",     "input_start", "output_start",
     "input_end", "output_end", "in_window", "input_from", "input_to", "output_from", "output_to"};
+constexpr std::size_t kAllColumns = std::size(kColumns);
 constexpr std::size_t kLineColumns = 9;
+constexpr std::size_t kKindColumn = 4;
 
-std::string Csv() {
-    const bool window = HasFilterWindow();
-    const std::size_t columns = window ? kColumns.size() : kLineColumns;
-    std::string out;
-    for (std::size_t i = 0; i < columns; ++i)
-        out += (i ? "," : "") + kColumns[i];
-    out += "\n";
-    for (const Row& r : Rows()) {
-        auto c = Cells(r, window, "1", "0");
-        for (std::size_t i = 0; i < c.size(); ++i)
-            out += (i ? "," : "") + c[i];
-        out += "\n";
+// The cells of one row, kept from row to row so that their room is reused: M, N, order, slope,
+// kind, the end points; with a filter window whether the line enters it and its span inside.
+struct Cells {
+    std::string cell[kAllColumns];
+    std::size_t count = 0;
+
+    void Put(std::string_view text) { cell[count++].assign(text); }
+    void Put(long v) {
+        char buf[24];
+        Put(std::string_view(buf, std::size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf)));
     }
-    return out;
+    // The shortest text that reads back as the same 4-byte real.
+    void Put(float v) {
+        char buf[32];
+        Put(std::string_view(buf, std::size_t(std::to_chars(buf, buf + sizeof buf, v).ptr - buf)));
+    }
+
+    void Fill(const Row& r, bool window, std::string_view yes, std::string_view no) {
+        const SpurSegment& s = *r.s;
+        count = 0;
+        Put(long(s.m));
+        Put(long(s.n));
+        Put(long(Order(s)));
+        Put(long(SlopeSign(s)));
+        Put(std::string_view(ProductKind(s)));
+        for (float v : {s.xStart, s.yStart, s.xEnd, s.yEnd})
+            Put(v);
+        if (!window) return;
+        Put(r.span ? yes : no);
+        if (!r.span) {
+            for (int i = 0; i < 4; ++i)
+                Put(std::string_view());
+            return;
+        }
+        for (float v : {r.span->inputFrom, r.span->inputTo, r.span->outputFrom, r.span->outputTo})
+            Put(v);
+    }
+};
+
+// Text handed on in pieces of some size, so that a large table is never held whole.
+class Out {
+  public:
+    explicit Out(const TableSink& sink) : sink_(sink) {}
+    ~Out() { Flush(); }
+    Out& operator<<(std::string_view text) {
+        buf_ += text;
+        if (buf_.size() >= kPiece) Flush();
+        return *this;
+    }
+    Out& operator<<(float v) {
+        char b[32];
+        return *this << std::string_view(b, std::size_t(std::to_chars(b, b + sizeof b, v).ptr - b));
+    }
+    Out& operator<<(long v) {
+        char b[24];
+        return *this << std::string_view(b, std::size_t(std::to_chars(b, b + sizeof b, v).ptr - b));
+    }
+    void Flush() {
+        if (!buf_.empty()) sink_(buf_);
+        buf_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    const TableSink& sink_;
+    std::string buf_;
+};
+
+void Csv(Out& out) {
+    const bool window = HasFilterWindow();
+    const std::size_t columns = window ? kAllColumns : kLineColumns;
+    for (std::size_t i = 0; i < columns; ++i)
+        out << (i ? "," : "") << kColumns[i];
+    out << "\n";
+    Cells c;
+    for (const Row& r : Rows()) {
+        c.Fill(r, window, "1", "0");
+        for (std::size_t i = 0; i < c.count; ++i)
+            out << (i ? "," : "") << c.cell[i];
+        out << "\n";
+    }
 }
 
-std::string JsonRange(const char* a, float low, const char* b, float high) {
-    return std::string("{\"") + a + "\": " + Num(low) + ", \"" + b + "\": " + Num(high) + "}";
+void JsonRange(Out& out, const char* a, float low, const char* b, float high) {
+    out << "{\"" << a << "\": " << low << ", \"" << b << "\": " << high << "}";
 }
 
-std::string JsonBoundaries(const std::optional<FilterBoundaries>& b) {
-    return b ? JsonRange("lower", b->lower, "upper", b->upper) : "null";
+void JsonBoundaries(Out& out, const std::optional<FilterBoundaries>& b) {
+    if (b)
+        JsonRange(out, "lower", b->lower, "upper", b->upper);
+    else
+        out << "null";
 }
 
-std::string Json() {
+void Json(Out& out) {
     const auto& t = SpurTable;
     const bool window = HasFilterWindow();
-    std::string out =
-        "{\n  \"max_order\": " + std::to_string(t.maxOrder) + ",\n  \"lo\": " + Num(t.window.lo) +
-        ",\n  \"input\": " + JsonRange("min", t.window.minInput, "max", t.window.maxInput) +
-        ",\n  \"output\": " + JsonRange("min", t.window.minOutput, "max", t.window.maxOutput) +
-        ",\n  \"filter\": ";
-    out += window ? "{\"input\": " + JsonBoundaries(t.input) +
-                        ", \"output\": " + JsonBoundaries(t.output) + "}"
-                  : std::string("null");
-    out += ",\n  \"lines\": [";
+    out << "{\n  \"max_order\": " << long(t.maxOrder) << ",\n  \"lo\": " << t.window.lo
+        << ",\n  \"input\": ";
+    JsonRange(out, "min", t.window.minInput, "max", t.window.maxInput);
+    out << ",\n  \"output\": ";
+    JsonRange(out, "min", t.window.minOutput, "max", t.window.maxOutput);
+    out << ",\n  \"filter\": ";
+    if (window) {
+        out << "{\"input\": ";
+        JsonBoundaries(out, t.input);
+        out << ", \"output\": ";
+        JsonBoundaries(out, t.output);
+        out << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\n  \"lines\": [";
     bool first = true;
     for (const Row& r : Rows()) {
         const SpurSegment& s = *r.s;
-        out += first ? "\n" : ",\n";
+        out << (first ? "\n" : ",\n") << "    {\"m\": " << long(s.m) << ", \"n\": " << long(s.n)
+            << ", \"order\": " << long(Order(s)) << ", \"slope\": " << long(SlopeSign(s))
+            << ", \"kind\": \"" << ProductKind(s) << "\", \"start\": [" << s.xStart << ", "
+            << s.yStart << "], \"end\": [" << s.xEnd << ", " << s.yEnd << "]";
         first = false;
-        out += "    {\"m\": " + std::to_string(s.m) + ", \"n\": " + std::to_string(s.n) +
-               ", \"order\": " + std::to_string(Order(s)) + ", \"slope\": " + Slope(s) +
-               ", \"kind\": \"" + Kind(s) + "\", \"start\": [" + Num(s.xStart) + ", " +
-               Num(s.yStart) + "], \"end\": [" + Num(s.xEnd) + ", " + Num(s.yEnd) + "]";
-        if (window) {
-            if (r.span)
-                out += ", \"in_window\": true, \"window_input\": [" + Num(r.span->inputFrom) +
-                       ", " + Num(r.span->inputTo) + "], \"window_output\": [" +
-                       Num(r.span->outputFrom) + ", " + Num(r.span->outputTo) + "]";
-            else
-                out += ", \"in_window\": false";
-        }
-        out += "}";
+        if (window && r.span)
+            out << ", \"in_window\": true, \"window_input\": [" << r.span->inputFrom << ", "
+                << r.span->inputTo << "], \"window_output\": [" << r.span->outputFrom << ", "
+                << r.span->outputTo << "]";
+        else if (window)
+            out << ", \"in_window\": false";
+        out << "}";
     }
-    out += first ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    out << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-std::string Text() {
+void Text(Out& out) {
     const auto& t = SpurTable;
     const bool window = HasFilterWindow();
-    std::string out = "Product lines of order up to " + std::to_string(t.maxOrder) + ", L.O. " +
-                      Num(t.window.lo) + ", input " + Num(t.window.minInput) + " to " +
-                      Num(t.window.maxInput) + ", output " + Num(t.window.minOutput) + " to " +
-                      Num(t.window.maxOutput) + ": " + std::to_string(t.rows.size()) + " lines\n";
     auto rows = Rows();
+    out << "Product lines of order up to " << long(t.maxOrder) << ", L.O. " << t.window.lo
+        << ", input " << t.window.minInput << " to " << t.window.maxInput << ", output "
+        << t.window.minOutput << " to " << t.window.maxOutput << ": " << long(rows.size())
+        << " lines\n";
     if (window) {
         const Interval in = Between(t.input, t.window.minInput, t.window.maxInput);
         const Interval o = Between(t.output, t.window.minOutput, t.window.maxOutput);
         const auto inside = std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.span; });
-        out += "Filter window: input " + Num(float(in.low)) + " to " + Num(float(in.high)) +
-               ", output " + Num(float(o.low)) + " to " + Num(float(o.high)) + ": " +
-               std::to_string(inside) + " lines inside, marked *\n";
+        out << "Filter window: input " << float(in.low) << " to " << float(in.high) << ", output "
+            << float(o.low) << " to " << float(o.high) << ": " << long(inside)
+            << " lines inside, marked *\n";
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
             if (bool(a.span) != bool(b.span)) return bool(a.span);
             return a.span && Order(*a.s) < Order(*b.s);
         });
     }
-    out += "\n";
-    std::vector<std::vector<std::string>> cells;
-    std::vector<std::string> head(kColumns.begin(),
-                                  kColumns.begin() + (window ? kColumns.size() : kLineColumns));
-    cells.push_back(head);
-    for (const Row& r : rows)
-        cells.push_back(Cells(r, window, "*", ""));
-    std::vector<std::size_t> width(head.size(), 0);
-    for (const auto& row : cells)
-        for (std::size_t i = 0; i < row.size(); ++i)
-            width[i] = std::max(width[i], row[i].size());
-    constexpr std::size_t kKindColumn = 4;
-    for (const auto& row : cells) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string pad(width[i] - row[i].size(), ' ');
-            line += i ? "  " : "";
-            line += i == kKindColumn ? row[i] + pad : pad + row[i];
+    out << "\n";
+    const std::size_t columns = window ? kAllColumns : kLineColumns;
+    std::size_t width[kAllColumns] = {};
+    for (std::size_t i = 0; i < columns; ++i)
+        width[i] = std::strlen(kColumns[i]);
+    Cells c;
+    for (const Row& r : rows) {
+        c.Fill(r, window, "*", "");
+        for (std::size_t i = 0; i < c.count; ++i)
+            width[i] = std::max(width[i], c.cell[i].size());
+    }
+    std::string line;
+    auto put = [&](auto cell, std::size_t count) {
+        line.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view text = cell(i);
+            const std::size_t pad = width[i] - text.size();
+            if (i) line.append(2, ' ');
+            if (i != kKindColumn) line.append(pad, ' ');
+            line.append(text);
+            if (i == kKindColumn) line.append(pad, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
+        out << line << "\n";
+    };
+    put([](std::size_t i) { return std::string_view(kColumns[i]); }, columns);
+    for (const Row& r : rows) {
+        c.Fill(r, window, "*", "");
+        put([&c](std::size_t i) { return std::string_view(c.cell[i]); }, c.count);
     }
-    return out;
 }
 
 } // namespace
@@ -271,15 +318,25 @@ TableFormat TableFormatOf(const std::string& fileName) {
     return TableFormat::Text;
 }
 
-std::string FormatSpurTable(TableFormat format) {
+void WriteSpurTable(TableFormat format, const TableSink& sink) {
+    Out out(sink);
     switch (format) {
     case TableFormat::Csv:
-        return Csv();
+        Csv(out);
+        break;
     case TableFormat::Json:
-        return Json();
+        Json(out);
+        break;
     default:
-        return Text();
+        Text(out);
+        break;
     }
+}
+
+std::string FormatSpurTable(TableFormat format) {
+    std::string text;
+    WriteSpurTable(format, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 } // namespace app

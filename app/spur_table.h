@@ -3,8 +3,10 @@
 #pragma once
 #include "app/spur_lines.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -55,8 +57,11 @@ void TabulateSpurLines();
 enum class TableFormat { Csv, Json, Text };
 // .csv and .json by the name's ending; anything else (the name "-") is the aligned text.
 TableFormat TableFormatOf(const std::string& fileName);
-// The whole table in the format; the text table lists the lines inside the filter window first,
-// by order, then the rest in drawing order.
+// The table in the format, handed to sink in pieces; the text table lists the lines inside the
+// filter window first, by order, then the rest in drawing order.
+using TableSink = std::function<void(std::string_view)>;
+void WriteSpurTable(TableFormat format, const TableSink& sink);
+// The whole table in the format, at once.
 std::string FormatSpurTable(TableFormat format);
 
 } // namespace app
