@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -420,4 +421,68 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
     EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()),
               std::to_string(csvRows.size() - 1) + "\ttrue\t" + csvRows[1][0] + "\t" +
                   std::to_string(inWindow) + "\n");
+}
+
+namespace {
+
+// A program in a terminal of 80x25 cells: tmux on a server of the test's own.
+class InTerminal {
+  public:
+    explicit InTerminal(const std::string& command)
+        : server_("spurtest" + std::to_string(getpid())) {
+        Tmux("new-session -d -x 80 -y 25 \"" + command + "\"");
+    }
+    ~InTerminal() { Tmux("kill-server"); }
+    std::string Screen() {
+        std::string text;
+        FILE* p = popen(("tmux -L " + server_ + " capture-pane -p").c_str(), "r");
+        if (!p) return text;
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            text.append(buf, n);
+        pclose(p);
+        return text;
+    }
+    // Waits up to 10 s for the text to show.
+    bool WaitFor(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (Screen().find(text) != std::string::npos) return true;
+            usleep(50000);
+        }
+        return false;
+    }
+    void Keys(const std::string& keys) { Tmux("send-keys " + keys); }
+
+  private:
+    void Tmux(const std::string& args) {
+        std::system(("tmux -L " + server_ + " " + args + " >/dev/null 2>&1").c_str());
+    }
+    std::string server_;
+};
+
+} // namespace
+
+TEST_F(WholeChart, AtATerminalTheFlagsAnswerAndTheRestIsTyped) {
+    InTerminal t("cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV '" +
+                 std::string(SPUR_BINARY_DIR) +
+                 "/spurpen' --adapter=cga --rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5; "
+                 "echo $? > exit.txt; sleep 10");
+    ASSERT_TRUE(t.WaitFor("press a key")) << t.Screen();
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("DRAW GRIDS (Y/N) ?")) << t.Screen();
+    const std::string screen = t.Screen();
+    for (const char* row :
+         {"MAX INPUT FREQUENCY = 18", "MIN INPUT FREQUENCY = 2", "L.O. FREQUENCY = 20",
+          "MAX OUTPUT FREQUENCY = 6", "MIN OUTPUT FREQUENCY = 0.5", "MAX ORDER = 5",
+          "INPUT FREQUENCY AXIS TIC SPACING = 1", "OUTPUT FREQUENCY AXIS TIC SPACING = 0.5"})
+        EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
+    t.Keys("Y Enter");
+    ASSERT_TRUE(t.WaitFor("press a key")) << t.Screen();
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("ADD I/O FILTER BOUNDARY LINES (Y/N) ?")) << t.Screen();
+    t.Keys("N Enter");
+    for (int i = 0; i < 200 && !fs::exists(dir / "exit.txt"); ++i)
+        usleep(50000);
+    EXPECT_EQ(testsupport::ReadFile((dir / "exit.txt").string()), "0\n");
+    EXPECT_TRUE(fs::exists(dir / "spurplot.hgl"));
 }
