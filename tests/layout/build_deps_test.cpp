@@ -1,6 +1,7 @@
 // Every library and test program of the build lists exactly the libraries of the tree that its
 // files include: none missing (an edge the build would not see) and none extra (a library linked
 // only to mend an edge elsewhere).
+#include "layout/include_lines.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -125,17 +126,11 @@ std::vector<std::string> CheckBuild(const fs::path& root) {
         if (!t.name.starts_with("test_"))
             for (const std::string& f : t.files)
                 owner.emplace(f, t.name);
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> faults;
     for (const Target& t : targets) {
         std::map<std::string, std::string> needed; // library -> first include of it
-        for (const std::string& file : t.files) {
-            std::ifstream in(root / file);
-            std::string line;
-            std::smatch m;
-            for (int n = 1; std::getline(in, line); ++n) {
-                if (!std::regex_search(line, m, kInclude)) continue;
-                const std::string name = m[1];
+        for (const std::string& file : t.files)
+            for (const auto& [n, name] : layout::IncludeLines(root / file))
                 for (const fs::path& p : {fs::path(name), fs::path("tests") / name,
                                           fs::path(file).parent_path() / name}) {
                     auto o = owner.find(p.lexically_normal().generic_string());
@@ -144,8 +139,6 @@ std::vector<std::string> CheckBuild(const fs::path& root) {
                         needed.emplace(o->second, file + ":" + std::to_string(n));
                     break;
                 }
-            }
-        }
         if (t.name.starts_with("test_")) needed.erase("testsupport");
         for (const auto& [lib, at] : needed)
             if (!t.declared.count(lib))

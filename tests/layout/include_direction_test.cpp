@@ -1,6 +1,7 @@
 // The include lines of the tree follow the arrows written in tests/layout/arrows.txt: a file
 // includes files of its own part or of a part its part's arrows name, and the arrows form no
 // circle, so no two parts can reach each other.
+#include "layout/include_lines.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,6 @@ std::vector<std::string> CheckTree(const fs::path& root, const Arrows& a) {
         }
     }
     std::sort(files.begin(), files.end());
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> faults;
     for (const std::string& file : files) {
         const std::string part = PartOf(a, file);
@@ -124,12 +124,7 @@ std::vector<std::string> CheckTree(const fs::path& root, const Arrows& a) {
             faults.push_back(file + ": belongs to no part of the arrows");
             continue;
         }
-        std::ifstream in(root / file);
-        std::string line;
-        std::smatch m;
-        for (int n = 1; std::getline(in, line); ++n) {
-            if (!std::regex_search(line, m, kInclude)) continue;
-            const std::string name = m[1];
+        for (const auto& [n, name] : layout::IncludeLines(root / file)) {
             std::string target;
             if (fs::is_regular_file(root / name))
                 target = fs::path(name).lexically_normal().generic_string();

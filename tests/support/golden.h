@@ -1,7 +1,7 @@
 // Golden files: expected output kept beside the tests. A mismatch writes the actual output next to
 // the golden file (NAME.actual, ignored by git) and fails. Byte streams are compared byte for
-// byte, pictures pixel for pixel. With SPUR_REGENERATE=1 in the
-// environment the golden file is rewritten instead (tools/regen-golden.sh).
+// byte, pictures pixel for pixel. With SPUR_REGENERATE=1 in the environment the golden file is
+// rewritten instead (tools/regen-golden.sh).
 #pragma once
 #include <cstdint>
 #include <string>
