@@ -3,9 +3,9 @@
 #include "platform/core/machine.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
+#include "platform/host/front_ends.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/options.h"
-#include "platform/host/terminal.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,7 +34,7 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         std::printf("%s 1.0.0\n", programName);
         return 0;
     }
-    std::unique_ptr<TerminalHost> host;
+    std::unique_ptr<FrontEnds> host;
     // The terminal is given back before a message is written, so that the message stays. The
     // devices close their files as the machine goes (the printer's last sheet comes out); a file
     // that could not be written is named with the reason.
@@ -58,8 +58,8 @@ int launch(const char* programName, int argc, char** argv, char** envp,
     opts.config.personWatching = isatty(STDIN_FILENO) != 0;
     try {
         Machine& m = bootHostMachine(opts.config);
-        host = std::make_unique<TerminalHost>(m);
-        host->keepTranscript(!opts.quiet);
+        host = std::make_unique<FrontEnds>(m, programName);
+        if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.quiet);
         program();
         giveBack();
         if (outputLost()) return kOutputLost;

@@ -84,6 +84,20 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
                             "' (builtin, file:PATH or device:PATH); for the printer's bytes "
                             "alone in a file, say --printer=file:" + value;
             }
+        } else if (takeValue(arg, "display", i, argc, argv, value, out.error)) {
+            if (!out.error.empty()) break;
+            if (value != "auto" && value != "window" && value != "terminal" && value != "none")
+                out.error = "unknown display '" + value + "' (auto, window, terminal or none)";
+            else
+                out.config.extra["display"] = value;
+        } else if (takeValue(arg, "terminal-graphics", i, argc, argv, value, out.error)) {
+            if (!out.error.empty()) break;
+            if (value != "auto" && value != "sixel" && value != "kitty" && value != "iterm2" &&
+                value != "symbols")
+                out.error = "unknown terminal graphics '" + value +
+                            "' (auto, sixel, kitty, iterm2 or symbols)";
+            else
+                out.config.extra["terminal-graphics"] = value;
         } else if (arg == "--raw-pictures") {
             out.config.extra["raw-pictures"] = "yes";
         } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 &&
@@ -128,6 +142,11 @@ std::string helpText(const std::string& program) {
            "                        device:PATH  the bytes to a printer device of the host,\n"
            "                                     such as /dev/usb/lp0\n"
            "                      a relative file path is taken in the output folder\n"
+           "  --display=HOW       where the screen is shown: window, terminal, none, or auto\n"
+           "                      (a window when a graphical session is open and the input\n"
+           "                      is a terminal, else the terminal, else none) (default auto)\n"
+           "  --terminal-graphics=KIND  pictures in the terminal: sixel, kitty, iterm2,\n"
+           "                      symbols, or auto (what the terminal says it supports)\n"
            "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
            "  --real-time         every wait takes host time, also where nobody outside the\n"
            "                      program could notice it (see the README)\n"

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +55,8 @@ constexpr Seq kSequences[] = {
     {"[[C", 0x3D},  {"[[D", 0x3E},  {"[[E", 0x3F},
 };
 
+} // namespace
+
 uint16_t plainKey(uint8_t ch) {
     switch (ch) {
     case 0x0D:
@@ -71,6 +75,8 @@ uint16_t plainKey(uint8_t ch) {
         return ch;
     }
 }
+
+namespace {
 
 constexpr const char* kCp437[128] = {
     "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ",
@@ -239,11 +245,65 @@ void TerminalHost::emit(const std::string& s) {
     }
 }
 
+void TerminalHost::showPictures(PictureProtocol protocol) {
+    if (!mirror_) return;
+    picture_ = std::make_unique<TerminalPicture>(protocol, environ);
+    monitors_ = machineMonitors(m_);
+}
+
+TerminalCells TerminalHost::terminalSize() const {
+    winsize ws{};
+    TerminalCells t{80, int(kTextRows), 0, 0};
+    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        t = {ws.ws_col, ws.ws_row, 0, 0};
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            t.cellWidth = ws.ws_xpixel / ws.ws_col;
+            t.cellHeight = ws.ws_ypixel / ws.ws_row;
+        }
+    }
+    return t;
+}
+
+void TerminalHost::drawPicture() {
+    // Looked at no more often than a monitor refreshes; drawn again only when the picture or the
+    // terminal's size changed.
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    if (pictureShown_ && now - pictureLook_ < 16) return;
+    pictureLook_ = now;
+    const Monitor* shown = nullptr;
+    for (const Monitor& mon : monitors_)
+        if (mon.showsPicture()) shown = &mon;
+    if (!shown) return;
+    const TerminalCells size = terminalSize();
+    const uint64_t signature = shown->signature();
+    if (pictureShown_ && signature == pictureSignature_ && size.columns == pictureColumns_ &&
+        size.rows == pictureRows_)
+        return;
+    TerminalCells room = size;
+    room.rows = std::max(1, size.rows - 1); // the last row is the note's
+    int columns = 0, rows = 0;
+    std::string out = "\x1b[0m" + picture_->erase() + "\x1b[2J\x1b[H\x1b[?25l";
+    out += picture_->draw(shown->frame(), room, columns, rows);
+    out += "\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H\x1b[2K" + noteText_;
+    emit(out);
+    cursorHidden_ = true;
+    pictureShown_ = true;
+    pictureSignature_ = signature;
+    pictureColumns_ = size.columns;
+    pictureRows_ = size.rows;
+}
+
 void TerminalHost::refresh() {
     if (!mirror_ || finished_) return;
     if (!video_.textPageVisible()) {
         shownValid_ = false; // the whole page is drawn again when text comes back
+        if (picture_) drawPicture();
         return;
+    }
+    if (pictureShown_) {
+        emit("\x1b[0m" + picture_->erase() + "\x1b[2J");
+        pictureShown_ = false;
     }
     bool mono = video_.mode() == 7;
     unsigned cols = std::min(video_.columns(), 80u);
@@ -334,7 +394,8 @@ std::optional<std::string> TerminalHost::readLine() {
 
 void TerminalHost::note(const std::string& text) {
     if (!mirror_ || finished_) return;
-    emit("\x1b[25;1H\x1b[0m\x1b[2K" + text);
+    noteText_ = text;
+    emit("\x1b[" + std::to_string(terminalSize().rows) + ";1H\x1b[0m\x1b[2K" + text);
     shownValid_ = false;
 }
 

@@ -8,9 +8,13 @@
 #include "platform/bios/host_console.h"
 #include "platform/bios/keyboard_bios.h"
 #include "platform/bios/video_bios.h"
+#include "platform/host/monitors.h"
+#include "platform/host/terminal_picture.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +33,10 @@ class KeyDecoder {
     std::string pending_;
     std::string keys_; // decoded key words, two bytes each
 };
+
+// The BIOS key word of a character typed at a host keyboard (Enter, Backspace, Tab, Escape and
+// Ctrl-C with their scan codes, other characters as they are).
+uint16_t plainKey(uint8_t ch);
 
 // The cell attribute as an ANSI SGR parameter list ("0;7" for reverse video).
 std::string sgrForAttribute(uint8_t attr, bool monochrome);
@@ -55,9 +63,15 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     void poll(int64_t waitMicros) override;
     // Draws the last picture and gives the terminal back; safe to call more than once.
     void finish();
+    // While a graphics page (or a dark display) is shown, its picture is drawn in the terminal
+    // with the protocol given, sized to the terminal, the key-wait note under it.
+    void showPictures(PictureProtocol protocol);
 
   private:
     void readKeys(int64_t waitMicros);
+    void drawPicture();
+    // Rows and columns of the terminal (80x25 when it does not say), and its cells' pixels.
+    TerminalCells terminalSize() const;
     void emit(const std::string& s);
 
     Machine& m_;
@@ -71,6 +85,13 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     bool shownValid_ = false;
     int shownRow_ = -1, shownCol_ = -1;
     bool cursorHidden_ = false;
+    std::unique_ptr<TerminalPicture> picture_;
+    std::vector<Monitor> monitors_;
+    bool pictureShown_ = false;
+    uint64_t pictureSignature_ = 0;
+    int pictureColumns_ = 0, pictureRows_ = 0; // the terminal's size when it was drawn
+    int64_t pictureLook_ = 0;
+    std::string noteText_;
     std::string lineBuffer_;
     bool inputEnded_ = false;
     bool transcript_ = true;

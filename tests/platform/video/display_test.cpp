@@ -9,11 +9,9 @@
 #include "platform/video/display.h"
 #include "platform/video/hercules_card.h"
 #include "support/golden.h"
+#include "support/png_pixels.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
-#include <cstring>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -37,43 +35,6 @@ class NoteHost final : public platform::ConsoleHost {
     void note(const std::string& text) override { notes.push_back(text); }
     std::vector<std::string> notes;
 };
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const {
-        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-    }
-};
-
-Decoded DecodePng(const std::string& bytes) {
-    struct Reader {
-        const std::string& data;
-        std::size_t at = 0;
-    } reader{bytes};
-    auto read = [](void* closure, unsigned char* out, unsigned int n) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->data.size() - r->at < n) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(out, r->data.data() + r->at, n);
-        r->at += n;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
-    Decoded d;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        d.width = cairo_image_surface_get_width(s);
-        d.height = cairo_image_surface_get_height(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        for (int y = 0; y < d.height; ++y)
-            for (int x = 0; x < d.width; ++x)
-                d.pixels.push_back(reinterpret_cast<const uint32_t*>(
-                                       data + std::size_t(y) * std::size_t(stride))[x] &
-                                   0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return d;
-}
 
 class DisplayTest : public ::testing::Test {
   protected:
@@ -295,7 +256,8 @@ TEST_F(DisplayTest, SavedPictureShapes) {
         ASSERT_EQ(host.notes.size(), 2u);
         EXPECT_EQ(host.notes[0], "[graphics screen saved as " + (dir_ / "screen-1.png").string() +
                                      " \u2014 press a key]");
-        const Decoded png = DecodePng(testsupport::ReadFile((dir_ / "screen-1.png").string()));
+        const testsupport::Pixels png =
+            testsupport::DecodePng(testsupport::ReadFile((dir_ / "screen-1.png").string()));
         EXPECT_EQ(png.width, c.width);
         ASSERT_EQ(png.height, c.height);
         const uint32_t lit = c.adapter == Adapter::Hercules ? 0x33FF66u : 0xFFFFFFu;

@@ -1,0 +1,45 @@
+// Pictures in a terminal (libchafa): sixel, the kitty graphics protocol or iTerm2 inline images
+// where the terminal has them, a mosaic of Unicode block and line symbols in colour elsewhere.
+// The picture is fitted at 4:3 into the terminal's cells (their pixel size as the terminal tells
+// it, or the usual 1:2 of a cell when it does not).
+#pragma once
+#include "platform/video/display.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class PictureProtocol { Symbols, Sixel, Kitty, Iterm2 };
+
+// The protocol an option names ("sixel", "kitty", "iterm2", "symbols"), or for "auto" (or
+// nothing) what the environment says of the terminal (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...).
+PictureProtocol pictureProtocol(const std::string& option, char** envp);
+
+struct TerminalCells {
+    int columns, rows;         // room for the picture, in cells
+    int cellWidth, cellHeight; // pixels of one cell (0: not known)
+};
+
+class TerminalPicture {
+  public:
+    TerminalPicture(PictureProtocol protocol, char** envp);
+    ~TerminalPicture();
+    TerminalPicture(const TerminalPicture&) = delete;
+    TerminalPicture& operator=(const TerminalPicture&) = delete;
+
+    PictureProtocol protocol() const { return protocol_; }
+    // The bytes that draw the picture from the cursor on, at 4:3 within the room, leaving the
+    // cursor below it; how many rows and columns it takes.
+    std::string draw(const ScreenPicture& picture, const TerminalCells& room, int& usedColumns,
+                     int& usedRows) const;
+    // The bytes that take pictures away where the terminal keeps them apart from the text (kitty).
+    std::string erase() const;
+
+  private:
+    struct Info;
+    PictureProtocol protocol_;
+    std::unique_ptr<Info> info_;
+};
+
+} // namespace platform

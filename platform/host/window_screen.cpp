@@ -1,0 +1,245 @@
+#include "platform/host/window_screen.h"
+
+#include "platform/bios/keyboard_bios.h"
+#include "platform/core/cpu_pace.h"
+#include "platform/dos/console.h"
+#include "platform/host/monitor_picture.h"
+#include "platform/host/screen_snapshot.h"
+#include "platform/host/terminal.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// SDL keys that the PC keyboard gives as extended keys (character 0, scan code).
+struct ExtendedKey {
+    SDL_Keycode key;
+    uint8_t scan;
+};
+constexpr ExtendedKey kExtended[] = {
+    {SDLK_UP, 0x48},     {SDLK_DOWN, 0x50},     {SDLK_RIGHT, 0x4D},  {SDLK_LEFT, 0x4B},
+    {SDLK_HOME, 0x47},   {SDLK_END, 0x4F},      {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+    {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51}, {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},
+    {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},       {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},
+    {SDLK_F7, 0x41},     {SDLK_F8, 0x42},       {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
+    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
+};
+
+// The code page 437 character of one UTF-8 character, or '?' when the PC has none.
+uint8_t cp437Of(const std::string& utf8) {
+    if (utf8.size() == 1) return uint8_t(utf8[0]);
+    for (unsigned c = 0x80; c < 0x100; ++c)
+        if (utf8 == glyphUtf8(uint8_t(c))) return uint8_t(c);
+    return '?';
+}
+
+} // namespace
+
+struct WindowScreen::View {
+    explicit View(Monitor m) : monitor(std::move(m)) {}
+    Monitor monitor;
+    SDL_Window* window = nullptr;
+    uint64_t shownSignature = 0;
+    bool drawn = false;
+    int64_t lastLook = 0;
+    std::string title;
+};
+
+std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& program,
+                                                 bool keyboard, std::string& why) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        why = "no graphical session (DISPLAY is not set)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowScreen> w(new WindowScreen(m, program, keyboard));
+    for (const Monitor& mon : machineMonitors(m)) {
+        auto v = std::make_unique<View>(mon);
+        const ScreenPicture first = mon.frame();
+        const Extent size = fourByThreeWithin(first.width, first.width * 3 / 4);
+        v->window = SDL_CreateWindow((program + " \u2014 " + mon.kind().name).c_str(),
+                                     SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,
+                                     size.height, SDL_WINDOW_RESIZABLE);
+        if (!v->window) {
+            why = SDL_GetError();
+            return nullptr;
+        }
+        w->views_.push_back(std::move(v));
+    }
+    if (keyboard) {
+        SDL_StartTextInput();
+        setConsoleHost(m, w.get());
+        setProcessorPace(true, [p = w.get()] { p->look(false); });
+    }
+    m.addPoller(w.get());
+    w->look(true);
+    return w;
+}
+
+WindowScreen::WindowScreen(Machine& m, std::string program, bool keyboard)
+    : m_(m), program_(std::move(program)), keyboard_(keyboard) {}
+
+WindowScreen::~WindowScreen() {
+    finish();
+}
+
+void WindowScreen::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!views_.empty() && !closed_) look(true);
+    m_.removePoller(this);
+    if (keyboard_) {
+        setProcessorPace(false);
+        if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host() == this)
+            setConsoleHost(m_, nullptr);
+    }
+    for (auto& v : views_)
+        if (v->window) SDL_DestroyWindow(v->window);
+    views_.clear();
+    // SDL's video part stays up until the process ends: shutting it down unloads the X libraries
+    // while they still hold memory of their own.
+}
+
+void WindowScreen::key(uint16_t k) {
+    if (auto* kb = m_.get<KeyboardBios>(); kb && keyboard_) kb->push(k);
+}
+
+void WindowScreen::handleEvents(int waitMs) {
+    SDL_Event e;
+    bool have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
+    for (; have; have = SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                for (auto& v : views_)
+                    if (SDL_GetWindowID(v->window) == e.window.windowID) v->drawn = false;
+            break;
+        case SDL_TEXTINPUT: {
+            // One character at a time, as typed in the host's keyboard layout.
+            const char* t = e.text.text;
+            for (std::size_t i = 0, n = std::strlen(t); i < n;) {
+                const auto lead = uint8_t(t[i]);
+                std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                len = std::min(len, n - i);
+                key(plainKey(cp437Of(std::string(t + i, len))));
+                i += len;
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            if (ctrl && k >= SDLK_a && k <= SDLK_z) {
+                key(plainKey(uint8_t(k - SDLK_a + 1)));
+                break;
+            }
+            switch (k) {
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                key(plainKey('\r'));
+                break;
+            case SDLK_BACKSPACE:
+                key(plainKey(0x08));
+                break;
+            case SDLK_TAB:
+                key(plainKey('\t'));
+                break;
+            case SDLK_ESCAPE:
+                key(plainKey(0x1B));
+                break;
+            default:
+                for (const ExtendedKey& x : kExtended)
+                    if (x.key == k) key(uint16_t(x.scan << 8));
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (closed_ && !stopAsked_) {
+        // As Ctrl-C typed at the keyboard: the program ends the way Ctrl-C ends it.
+        stopAsked_ = true;
+        for (auto& v : views_)
+            SDL_HideWindow(v->window);
+        if (auto* kb = m_.get<KeyboardBios>()) {
+            kb->clear();
+            kb->push(plainKey(0x03));
+        }
+    }
+}
+
+void WindowScreen::draw(View& v) {
+    SDL_Surface* target = SDL_GetWindowSurface(v.window);
+    if (!target) return;
+    ScreenPicture frame = v.monitor.frame();
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (frame.width > 0 && frame.height > 0) {
+        const Extent fit = fourByThreeWithin(target->w, target->h);
+        ScreenPicture shown = scaledPicture(frame, fit.width, fit.height);
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height, 32,
+                                               shown.width * 4, SDL_PIXELFORMAT_RGB888);
+        if (src) {
+            SDL_Rect at{(target->w - fit.width) / 2, (target->h - fit.height) / 2, fit.width,
+                        fit.height};
+            SDL_BlitSurface(src, nullptr, target, &at);
+            SDL_FreeSurface(src);
+        }
+    }
+    SDL_UpdateWindowSurface(v.window);
+}
+
+void WindowScreen::look(bool force) {
+    if (finished_ && !force) return;
+    const int64_t now = nowMicros();
+    // A key wait over a picture (not the keys of a typed answer) is told in the title.
+    const ScreenSnapshots* snapshots = screenSnapshots(m_);
+    const auto* displays = m_.get<DisplayRegistry>();
+    const bool waiting = snapshots && snapshots->waiting() && displays && displays->pictureShown();
+    for (auto& v : views_) {
+        if (!force && v->drawn && now - v->lastLook < 1'000'000 / v->monitor.kind().refreshHz)
+            continue;
+        v->lastLook = now;
+        const uint64_t sig = v->monitor.signature();
+        if (force || !v->drawn || sig != v->shownSignature) {
+            draw(*v);
+            v->shownSignature = sig;
+            v->drawn = true;
+        }
+        std::string title = program_ + " \u2014 " + v->monitor.kind().name;
+        if (waiting) title += " \u2014 press a key";
+        if (title != v->title) {
+            SDL_SetWindowTitle(v->window, title.c_str());
+            v->title = title;
+        }
+    }
+}
+
+void WindowScreen::poll(int64_t waitMicros) {
+    if (finished_) return;
+    look(false);
+    // A person at the window: wait for events like a terminal waits for keys; otherwise (answers
+    // from a file) never wait.
+    handleEvents(keyboard_ ? int(std::max<int64_t>(0, waitMicros) / 1000) : 0);
+}
+
+} // namespace platform
