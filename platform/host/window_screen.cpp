@@ -34,6 +34,16 @@ constexpr ExtendedKey kExtended[] = {
     {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
 };
 
+// SDL keys that give a control character, as the same keys of a terminal do.
+struct ControlKey {
+    SDL_Keycode key;
+    uint8_t ch;
+};
+constexpr ControlKey kControl[] = {
+    {SDLK_RETURN, '\r'}, {SDLK_KP_ENTER, '\r'}, {SDLK_BACKSPACE, 0x08},
+    {SDLK_TAB, '\t'},    {SDLK_ESCAPE, 0x1B},
+};
+
 // The code page 437 character of one UTF-8 character, or '?' when the PC has none.
 uint8_t cp437Of(const std::string& utf8) {
     if (utf8.size() == 1) return uint8_t(utf8[0]);
@@ -150,25 +160,10 @@ void WindowScreen::handleEvents(int waitMs) {
                 key(plainKey(uint8_t(k - SDLK_a + 1)));
                 break;
             }
-            switch (k) {
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                key(plainKey('\r'));
-                break;
-            case SDLK_BACKSPACE:
-                key(plainKey(0x08));
-                break;
-            case SDLK_TAB:
-                key(plainKey('\t'));
-                break;
-            case SDLK_ESCAPE:
-                key(plainKey(0x1B));
-                break;
-            default:
-                for (const ExtendedKey& x : kExtended)
-                    if (x.key == k) key(uint16_t(x.scan << 8));
-                break;
-            }
+            for (const ControlKey& c : kControl)
+                if (c.key == k) key(plainKey(c.ch));
+            for (const ExtendedKey& x : kExtended)
+                if (x.key == k) key(uint16_t(x.scan << 8));
             break;
         }
         default:
