@@ -22,6 +22,7 @@
 #include <pty.h>
 #include <regex>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -228,6 +229,11 @@ class Program {
     std::string terminalOutput() {
         std::lock_guard<std::mutex> hold(lock_);
         return terminal_;
+    }
+    // The terminal takes another size, as when its window is resized.
+    void resize(unsigned short rows, unsigned short columns) {
+        winsize ws{rows, columns, 0, 0};
+        ioctl(master_, TIOCSWINSZ, &ws);
     }
     // Keys typed at the terminal.
     void type(const std::string& keys) {
@@ -486,7 +492,7 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
 
 // While the text page is shown, nothing is written outside its 80x25 cells, even on a larger
 // terminal, and no picture bytes; the picture then fills the larger terminal with the note on its
-// last row. Without pictures (--display=none) the wait shows only the note.
+// last row, and is drawn again when the terminal is resized. Without pictures (--display=none) the wait shows only the note.
 TEST_F(TerminalTest, TextPageStaysInItsCells) {
     Program run(dir, "--display=terminal", {{"TERM", "xterm-256color"}}, 40, 100);
     ASSERT_TRUE(WaitFor([&] {
@@ -520,6 +526,13 @@ TEST_F(TerminalTest, TextPageStaysInItsCells) {
     }));
     const std::vector<int> rows = MosaicRows(run.terminalOutput().substr(from));
     EXPECT_GE(*std::max_element(rows.begin(), rows.end()), 80) << "wider than the text page";
+    // A resize draws the picture again for the new size, the note on the new last row.
+    from = run.terminalOutput().size();
+    run.resize(30, 90);
+    EXPECT_TRUE(WaitFor([&] {
+        return run.terminalOutput().find("\x1b[30;1H\x1b[2K[graphics screen saved as screen-2.png",
+                                         from) != std::string::npos;
+    }));
     run.type("\x03");
     run.exitCode();
 
