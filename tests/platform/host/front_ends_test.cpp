@@ -492,7 +492,8 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
 
 // While the text page is shown, nothing is written outside its 80x25 cells, even on a larger
 // terminal, and no picture bytes; the picture then fills the larger terminal with the note on its
-// last row, and is drawn again when the terminal is resized. Without pictures (--display=none) the wait shows only the note.
+// last row, and is drawn again when the terminal is resized. Without pictures (--display=none) the
+// wait shows only the note.
 TEST_F(TerminalTest, TextPageStaysInItsCells) {
     Program run(dir, "--display=terminal", {{"TERM", "xterm-256color"}}, 40, 100);
     ASSERT_TRUE(WaitFor([&] {
