@@ -43,7 +43,7 @@ void ConsoleDevice::breakProgram() {
     runError("stopped by Ctrl-C");
 }
 
-std::string ConsoleDevice::readLine(unsigned maxChars) {
+std::string ConsoleDevice::readLine(unsigned maxChars, bool wholeAnswer) {
     std::string line;
     std::string question = context_.empty() ? questionOnScreen() : context_;
     context_.clear();
@@ -56,7 +56,7 @@ std::string ConsoleDevice::readLine(unsigned maxChars) {
         if (!answer) runError("end of input: no answer for " + question);
         line = *answer;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > maxChars) line.resize(maxChars);
+        if (!wholeAnswer && line.size() > maxChars) line.resize(maxChars);
         echo(line);
         std::string shown = line + "\r\n";
         if (h) h->transcript(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
@@ -86,12 +86,16 @@ std::string ConsoleDevice::readLine(unsigned maxChars) {
 
 uint16_t ConsoleDevice::read(uint8_t* buf, uint16_t max) {
     if (max == 0) return 0;
-    std::string line = readLine(max > 2 ? max - 2u : 0u) + "\r\n";
-    video_.teletype('\r');
-    video_.teletype('\n');
-    uint16_t n = uint16_t(std::min<std::size_t>(line.size(), max));
-    std::copy_n(line.begin(), n, buf);
-    return n;
+    if (pendingAt_ >= pendingLine_.size()) {
+        pendingLine_ = readLine(max > 2 ? max - 2u : 0u, true) + "\r\n";
+        pendingAt_ = 0;
+        video_.teletype('\r');
+        video_.teletype('\n');
+    }
+    const std::size_t n = std::min<std::size_t>(pendingLine_.size() - pendingAt_, max);
+    std::copy_n(pendingLine_.begin() + std::ptrdiff_t(pendingAt_), n, buf);
+    pendingAt_ += n;
+    return uint16_t(n);
 }
 
 uint8_t ConsoleDevice::nextChar() {

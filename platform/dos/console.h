@@ -18,8 +18,9 @@ class ConsoleDevice final : public DosConsole {
     uint16_t read(uint8_t* buf, uint16_t max) override;
     void write(const uint8_t* buf, uint16_t n) override;
 
-    // One edited line of at most maxChars characters, echoed; without its CR.
-    std::string readLine(unsigned maxChars);
+    // One edited line of at most maxChars characters, echoed; without its CR. An answer line of
+    // the host is taken whole when wholeAnswer is set, else cut to maxChars.
+    std::string readLine(unsigned maxChars, bool wholeAnswer = false);
     // The next character for functions 01h, 06h, 07h, 08h: an extended key comes as 0, then
     // its scan code on the next call.
     uint8_t nextChar();
@@ -46,6 +47,10 @@ class ConsoleDevice final : public DosConsole {
     KeyboardBios& kb_;
     VideoBios& video_;
     uint8_t pendingScan_ = 0;
+    // The rest of a line read through a handle that did not fit the caller's buffer; the next
+    // read goes on with it, as DOS keeps the rest of a line of redirected input.
+    std::string pendingLine_;
+    std::size_t pendingAt_ = 0;
     std::string context_;
     std::optional<std::string> supplied_;
 };

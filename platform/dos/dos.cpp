@@ -62,7 +62,9 @@ std::string Dos::nameAt(uint16_t seg, uint16_t off) const {
 }
 
 // The entries that fit whole in the environment area, each NUL-terminated, then the empty entry
-// that ends the block. Empty entries are left out, as they would end the block early.
+// that ends the block. Empty entries are left out, as they would end the block early; an entry
+// too long for the room left is left out with a line for the host, and the entries after it are
+// still taken.
 void Dos::buildProgramSegmentPrefix() {
     Memory& mem = m_.mem;
     mem.fill(linear(kPspSegment, 0), 0, 256);
@@ -77,7 +79,13 @@ void Dos::buildProgramSegmentPrefix() {
     uint32_t end = at + kEnvironmentBytes - 1; // room for the empty entry
     for (const std::string& entry : m_.config().environment) {
         if (entry.empty() || entry.find('\0') != std::string::npos) continue;
-        if (at + entry.size() + 1 > end) break;
+        if (at + entry.size() + 1 > end) {
+            hostWarning("the environment entry " + entry.substr(0, entry.find('=')) + " (" +
+                        std::to_string(entry.size()) + " characters) does not fit in the " +
+                        std::to_string(kEnvironmentBytes) +
+                        "-byte environment of the program and is left out");
+            continue;
+        }
         mem.copyIn(at, entry.data(), entry.size());
         mem.write8(at + uint32_t(entry.size()), 0);
         at += uint32_t(entry.size()) + 1;

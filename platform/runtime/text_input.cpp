@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 
-// The run time's buffer of standard input, in the program's data segment; one DOS read of the
-// console fills it with one line and its CR LF.
+// The run time's buffer of standard input, in the program's data segment; a DOS read of the
+// console fills it with a line and its CR LF, or with the next part of a longer line.
 constexpr uint16_t kInputBufferOffset = 0xFF00;
 constexpr uint16_t kInputBufferSize = 128;
 
@@ -37,21 +37,29 @@ std::string QuestionName(const TextInput& in) {
     return in.question.empty() ? std::string("the input") : "\"" + in.question + "\"";
 }
 
-// Reads the next line through DOS handle 0; at the end of input the program stops.
+// Reads the next line through DOS handle 0, buffer after buffer up to its line feed, so that a
+// line longer than the buffer is read whole; at the end of input the program stops.
 void ReadLine(TextInput& in) {
     const std::string question = QuestionName(in);
+    std::string line;
     setAnswerContext(question);
-    Registers r;
-    r.ax = 0x3F00;
-    r.bx = 0;
-    r.cx = kInputBufferSize;
-    r.ds = kDataSegment;
-    r.dx = kInputBufferOffset;
-    machine().interrupt(0x21, r);
-    if (r.carry || r.ax == 0) runError("end of input: no answer for " + question);
-    std::string line(r.ax, '\0');
-    machine().mem.copyOut(FarPtr{kDataSegment, kInputBufferOffset}.linear(), line.data(),
-                          line.size());
+    for (;;) {
+        Registers r;
+        r.ax = 0x3F00;
+        r.bx = 0;
+        r.cx = kInputBufferSize;
+        r.ds = kDataSegment;
+        r.dx = kInputBufferOffset;
+        machine().interrupt(0x21, r);
+        if (r.carry || r.ax == 0) {
+            if (line.empty()) runError("end of input: no answer for " + question);
+            break;
+        }
+        const std::size_t had = line.size();
+        line.resize(had + r.ax);
+        machine().mem.copyOut(FarPtr{kDataSegment, kInputBufferOffset}.linear(), &line[had], r.ax);
+        if (line.back() == '\n') break;
+    }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     in.line = std::move(line);

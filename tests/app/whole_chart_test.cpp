@@ -133,6 +133,36 @@ TEST_F(WholeChart, SpurscopeSavesItsScreensAtTheMonitorsShape) {
     }
 }
 
+// An answer line longer than the console's line buffer is the whole answer: 125 blanks before
+// the first one and a long tail after the second give the typical chart.
+TEST_F(WholeChart, LongAnswerLinesAreTakenWhole) {
+    const std::string answers = std::string(125, ' ') + "18\n2 " + std::string(4000, '-') + "\n" +
+                                std::string(kTypicalChart).substr(5);
+    RunResult r = RunProgram("spurpen", answers);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(
+        testsupport::ReadFile((dir / "spurplot.hgl").string()) ==
+        testsupport::ReadFile(testsupport::SourcePath("tests/app/golden/typical_chart.hgl")));
+}
+
+// An environment variable too large for the program's environment is left out with a line on
+// standard error; GRDEV after it still chooses the 16-colour EGA (640x350 pictures).
+TEST_F(WholeChart, GrdevAfterAHugeVariableStillTakesEffect) {
+    RunResult r =
+        RunProgram("spurscope", std::string(kTypicalChart) + "N\n", "--adapter=ega --raw-pictures",
+                   "HUGE=" + std::string(40000, 'x') + " GRDEV=E16");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("HUGE (40005 characters)"), std::string::npos) << r.err;
+    const std::string png = testsupport::ReadFile((dir / "screen-1.png").string());
+    ASSERT_GE(png.size(), 24u);
+    auto field = [&](int at) { // a big-endian word of the PNG header
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) |
+               (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(field(16), 640);
+    EXPECT_EQ(field(20), 350);
+}
+
 TEST_F(WholeChart, TooFewAnswersStopWithAMessage) {
     RunResult r = RunProgram("spurpen", "18\n2\n20\n");
     EXPECT_NE(r.exitCode, 0);

@@ -122,4 +122,21 @@ TEST_F(DosTest, ProgramSegmentPrefixNamesTheEnvironment) {
     EXPECT_EQ(m->mem.read8(platform::FarPtr{platform::kEnvironmentSegment, 8}), 0);
 }
 
+// An entry too long for the environment area is left out with a line for the host; the entries
+// before and after it are kept, in their order.
+TEST_F(DosTest, EnvironmentEntryThatDoesNotFitIsLeftOut) {
+    platform::shutdownMachine();
+    platform::takeHostWarnings();
+    platform::MachineConfig config;
+    config.environment = {"PATH=C:\\", "HUGE=" + std::string(40000, 'x'), "", "GRDEV=H"};
+    m = &platform::bootMachine(config);
+    std::string block;
+    for (uint16_t i = 0; i < 24; ++i)
+        block += char(m->mem.read8(platform::FarPtr{platform::kEnvironmentSegment, i}));
+    EXPECT_EQ(block, std::string("PATH=C:\\\0GRDEV=H\0", 17) + std::string(7, '\0'));
+    const auto warnings = platform::takeHostWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("HUGE (40005 characters)"), std::string::npos) << warnings[0];
+}
+
 } // namespace

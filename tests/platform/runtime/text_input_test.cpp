@@ -95,6 +95,34 @@ TEST_F(TextInputTest, ReadLnDiscardsTheRestSoTheNextReadTakesTheNextLine) {
     platform::readLn();
 }
 
+// A line longer than the run time's buffer is read whole: the number after a long run of blanks
+// is the answer, and the next answer is the next line.
+TEST_F(TextInputTest, LongLinesAreReadWhole) {
+    const std::string blanks125(125, ' '), blanks64k(1 << 16, ' ');
+    struct Case {
+        const char* name;
+        std::string line;
+        float value;
+    } cases[] = {
+        {"125 blanks", blanks125 + "18", 18},
+        {"64 KiB of blanks", blanks64k + "18", 18},
+        {"a long tail after the number", "5 " + std::string(300, 'x'), 5},
+        {"the number across a buffer's end", std::string(124, ' ') + "123.25", 123.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines({c.line, "7"});
+        EXPECT_EQ(platform::readReal(), c.value);
+        platform::readLn();
+        EXPECT_EQ(platform::readReal(), 7) << "the next answer is the next line";
+        platform::readLn();
+    }
+    Lines({std::string(200, ' ') + "Y"});
+    platform::readLn();
+    Lines({"N"});
+    EXPECT_EQ(platform::readChar(), 'N') << "a long line skipped whole";
+}
+
 TEST_F(TextInputTest, ACharacterIsTakenAsItStands) {
     Lines({" N"});
     EXPECT_EQ(platform::readChar(), ' ') << "no blanks are skipped before a character";
