@@ -3,6 +3,7 @@
 
 #include "graphics/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -28,13 +29,27 @@ void AddStep(double& position, double step) {
     position = double((long double)position + step);
 }
 
-// Renormalises a position that passed its decade limit; true when it did.
+// Whether adding the step at `coarsest` still changes the 8-byte position there.
+bool StepMoves(double coarsest, double step) {
+    double moved = coarsest;
+    AddStep(moved, step);
+    return moved != coarsest;
+}
+
+// A walk that can go no further: its position lies past every end.
+void EndWalk(AxisWalk& walk) {
+    walk.position = std::numeric_limits<double>::infinity();
+}
+
+// Renormalises a position that passed its decade limit; true when it did. A decade in which the
+// increment would stop moving the position before the limit ends the walk.
 bool Renormalise(AxisWalk& walk) {
     if (!(walk.position > walk.limit)) return false;
     double decade = DecadeBelow(walk.position);
     walk.position = decade;
     walk.limit = 10 * decade;
     walk.increment = DecadeIncrement(decade, walk.step);
+    if (!StepMoves(walk.limit, walk.increment)) EndWalk(walk);
     return true;
 }
 
@@ -102,7 +117,7 @@ void DrawAxisLine(double a, double b, double c, double d, bool isLog, bool horiz
     d = std::fabs(d);
     if (d > 0) {
         AxisWalk walk = StartWalk(a, d, isLog, false);
-        if (!WalkTooLong(walk, b))
+        if (WalkReachesEnd(walk, b))
             for (; walk.position <= b; AdvanceWalk(walk))
                 if (!isLog || walk.position > a) tic(walk.position);
     }
@@ -156,21 +171,25 @@ AxisWalk StartWalk(double a, double step, bool isLog, bool skipRepeat) {
 }
 
 void AdvanceWalk(AxisWalk& walk) {
+    const double previous = walk.position;
     if (!walk.isLog) {
         AddStep(walk.position, walk.step);
-        return;
-    }
-    double previous = walk.position;
-    AddStep(walk.position, walk.increment);
-    if (Renormalise(walk) && walk.skipRepeat &&
-        std::fabs(((long double)walk.position - previous) / walk.position) < (long double)0.001)
+    } else {
         AddStep(walk.position, walk.increment);
+        // A power of ten reached exactly comes again from the renormalisation: not a stall.
+        if (Renormalise(walk)) {
+            if (walk.skipRepeat && std::fabs(((long double)walk.position - previous) /
+                                             walk.position) < (long double)0.001)
+                AddStep(walk.position, walk.increment);
+            return;
+        }
+    }
+    if (walk.position == previous) EndWalk(walk);
 }
 
-bool WalkTooLong(AxisWalk walk, double end) {
-    for (long count = 0; walk.position <= end; AdvanceWalk(walk))
-        if (++count > kMaxWalkPositions) return true;
-    return false;
+bool WalkReachesEnd(const AxisWalk& walk, double end) {
+    if (walk.isLog) return StepMoves(std::min(walk.limit, end), walk.increment);
+    return StepMoves(std::max(std::fabs(walk.position), std::fabs(end)), walk.step);
 }
 
 } // namespace graphics

@@ -40,12 +40,15 @@ struct AxisWalk {
 };
 
 AxisWalk StartWalk(double a, double step, bool isLog, bool skipRepeat);
+// The next position. A walk whose step no longer changes its 8-byte position is ended: its
+// position becomes +infinity, past every end. So is a logarithmic walk entering a decade in which
+// the step would stop changing the position before the decade's limit.
 void AdvanceWalk(AxisWalk& walk);
 
-// A walk is refused when it would visit more positions than 16-bit device coordinates can tell
-// apart along an axis: a step too small to move the 8-byte position, or tiny against the axis.
-inline constexpr long kMaxWalkPositions = 65536;
-// Whether the walk, started as given, has more than kMaxWalkPositions positions up to `end`.
-bool WalkTooLong(AxisWalk walk, double end);
+// Whether the walk, started as given, can reach `end`: false when its step, added where the
+// position is coarsest (the end of the largest magnitude, or the limit of the first decade),
+// no longer changes the 8-byte position, so that the walk would stop short of its end. Such a
+// walk is not drawn; any other is walked to its end, however many positions that takes.
+bool WalkReachesEnd(const AxisWalk& walk, double end);
 
 } // namespace graphics

@@ -94,7 +94,7 @@ void DrawGridLines(double a1, double a2, double b1, double b2, double step, bool
         else
             draw(float(v), float(across));
     };
-    if (!WalkTooLong(walk, a2))
+    if (WalkReachesEnd(walk, a2))
         for (; walk.position <= a2; AdvanceWalk(walk), forward = !forward) {
             if (!(walk.position > a1)) continue;
             point(walk.position, forward ? b1 : b2, MoveTo);

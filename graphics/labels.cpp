@@ -242,7 +242,7 @@ void LabelAxis(const AxisView& axis, float a1, float a2, float c, float labelSte
         auto make = [&](double v) {
             MakeLabelText(v, isLog, axis.exponentLabels(), axis.decimals(), scale, text);
         };
-        if (!WalkTooLong(walk, end)) {
+        if (WalkReachesEnd(walk, end)) {
             unsigned column = 0; // labels right of a linear vertical axis stand right-aligned
             if (!axis.horizontal && !isLog && origin == 2)
                 for (AxisWalk w = walk; w.position <= end; AdvanceWalk(w)) {

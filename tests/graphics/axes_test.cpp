@@ -101,8 +101,9 @@ TEST(AxisWalk, StepsAreAddedInExtendedPrecisionAndStoredIn8Bytes) {
         double increment, next; // increment 0: linear
     };
     const Case cases[] = {
-        // 1 + 2 ** -53 + 2 ** -64 is a tie in 10 bytes, then one in 8: it stays 1
-        {1, 0x1.002p-53, false, 0, 1},
+        // 1 + 2 ** -53 + 2 ** -64 is a tie in 10 bytes, then one in 8: it stays 1, and the walk,
+        // stalled, ends
+        {1, 0x1.002p-53, false, 0, std::numeric_limits<double>::infinity()},
         // the decade 1.0e-4 times 10 times 0.7f, and D plus that, each rounded once from 10 bytes
         {2.0e-4, 0.7f, true, 0x1.6f006872b020dp-11, 0x1.a36e2e48e8a73p-11},
     };
@@ -193,12 +194,11 @@ TEST_F(AxesTest, VerticalAxisTicsAreHorizontalStrokes) {
 }
 
 TEST_F(AxesTest, StepsThatCannotReachTheEndAreRefused) {
-    // A step far below the axis length (the 8-byte position would stall long before 100)
+    // A step that the 8-byte position would stop taking before the end (long before 100 here)
     // and a decade step whose power of ten overflows both end at once: the axis keeps its line
     // and its end tic.
     const TicCase cases[] = {
         {false, 0, 100, 1.0e-30f, {100}},
-        {false, 1.0e-3f, 1.0e9f, 1.0e-3f, {1.0e9f}},
         // adding the step to the 8-byte position changes nothing
         {false, 1.0e17f, std::nextafter(1.0e17f, 1.0e18f), 1, {std::nextafter(1.0e17f, 1.0e18f)}},
         {true, 1, 1000, 400, {1000}},
@@ -224,6 +224,41 @@ TEST_F(AxesTest, StepsThatCannotReachTheEndAreRefused) {
     graphics::DrawGridLines(1, 1000, 0, 100, 400, true, false, 1);
     graphics::DrawGridLines(0, 100, 1, 1000, 1.0e-30, false, true, 1);
     EXPECT_TRUE(Strokes(Sent()).empty());
+}
+
+// However many positions a walk has, it is drawn to its end: every tic of 0..65536 with step 1,
+// the labels of an axis whose widened end lies far past it, the grid lines inside a chart whose
+// walk runs on far outside.
+TEST_F(AxesTest, LongWalksAreDrawnToTheirEnd) {
+    OpenFilePlot();
+    graphics::SetWorldWindow(-1000, 66536, 0, 10);
+    graphics::DrawXAxis(0, 65536, 5, 1);
+    const std::vector<int> tics = XTics(Sent());
+    ASSERT_EQ(tics.size(), 65537u + 1u) << "each position, then the end tic";
+    EXPECT_EQ(tics.front(), DeviceX(0));
+    EXPECT_EQ(tics[65536], DeviceX(65536));
+
+    OpenFilePlot();
+    graphics::SetWorldWindow(-1000, 66536, 0, 10);
+    graphics::LabelXAxis(0, 65536, 5, 1, CountedString(20, "F"), -1);
+    const std::vector<std::string> labels = Labels(Sent());
+    // Labels up to the end widened by 1.001, 65601.536, then the title.
+    ASSERT_EQ(labels.size(), 65602u + 1u);
+    EXPECT_EQ(labels[65536], "65536.00");
+    EXPECT_EQ(labels[65601], "65601.00");
+    EXPECT_EQ(labels.back(), "F");
+
+    OpenFilePlot();
+    graphics::SetWorldWindow(1 - 1.0e-7f, 1.0000011f, 0, 10);
+    graphics::SetClipWindow(1, 1.000001f, 0, 10);
+    graphics::DrawGridLines(1, 1.000001f, 0, 10, 1.4e-7, false, false, 1);
+    std::vector<int> lines;
+    for (const Stroke& s : Strokes(Sent()))
+        if (s.x1 == s.x2) lines.push_back(s.x1);
+    std::vector<int> inside;
+    for (int k = 1; k <= 7; ++k)
+        inside.push_back(DeviceX(float(1 + k * 1.4e-7)));
+    EXPECT_EQ(lines, inside);
 }
 
 TEST_F(AxesTest, NonPositiveDecadeAbortsThePlotOnce) {
