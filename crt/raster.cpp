@@ -317,6 +317,9 @@ void CgaOpen() {
         IOUNIT::PortOut(kHerculesConfig, 0x00);
     mem().fill(cga.cgaImageSave.linear(), 0, kCgaImageBytes);
     DetectMonoText();
+    // With the text page on the monochrome display the way back to text is that display's mode,
+    // so that the BIOS writes the dialog where the text page is.
+    if (cga.monoText) cga.textModeNumber = kMonoTextMode;
     cga.dualDisplay = false;
     CgaShowGraphics();
     if (!CheckBiosSignature()) DetectMonoText();

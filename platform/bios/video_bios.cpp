@@ -62,8 +62,11 @@ void VideoBios::setCursor(uint8_t row, uint8_t col) {
 }
 
 bool VideoBios::textPageVisible() const {
+    if (!textModeShown()) return false;
+    // A monochrome display beside a colour one shows its text whatever the colour one shows.
+    if (mode() == 7 && hasColour(m_.config().adapter)) return true;
     const auto* displays = m_.get<DisplayRegistry>();
-    return textModeShown() && !(displays && displays->pictureShown());
+    return !(displays && displays->pictureShown());
 }
 
 bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {

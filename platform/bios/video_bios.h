@@ -32,7 +32,7 @@ class VideoBios {
     bool textModeShown() const;
     // True while a text mode is set and no adapter shows a graphics page that the driver has
     // switched to behind the BIOS' back, nor has its video switched off (the host mirrors the
-    // text page only then).
+    // text page only then); the monochrome display beside a colour one always shows its text.
     bool textPageVisible() const;
 
     // Teletype output (function 0Eh): BEL ignored, BS, CR and LF move the cursor, other codes are

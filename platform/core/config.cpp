@@ -3,7 +3,9 @@
 namespace platform {
 
 bool monochromePrimary(Adapter a) {
-    return a == Adapter::Hercules;
+    // A PC with a monochrome card beside its colour one has its switches set to start on the
+    // monochrome display.
+    return a == Adapter::Hercules || a == Adapter::CgaMono || a == Adapter::EgaMono;
 }
 
 const std::vector<std::pair<std::string, Adapter>>& adapterNames() {

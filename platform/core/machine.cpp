@@ -113,6 +113,11 @@ void Machine::keyDelivered() {
         o->keyDelivered();
 }
 
+void Machine::answerWanted() {
+    for (KeyWaitObserver* o : keyWaitObservers_)
+        o->answerWanted();
+}
+
 Machine& machine() {
     if (!current) throw std::logic_error("no machine booted");
     return *current;

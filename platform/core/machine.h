@@ -51,6 +51,8 @@ class KeyWaitObserver {
     virtual void keyWanted() = 0;
     // A key was handed to the system: the wait is over.
     virtual void keyDelivered() = 0;
+    // The system waits for an answer line.
+    virtual void answerWanted() {}
 };
 
 class Machine {
@@ -105,6 +107,7 @@ class Machine {
     void removeKeyWaitObserver(KeyWaitObserver* o);
     void keyWanted();
     void keyDelivered();
+    void answerWanted();
     void setIdleWaitMicros(int64_t us) { idleWaitMicros_ = us; }
 
     // Parts of the machine (devices, services) owned by it for its lifetime.

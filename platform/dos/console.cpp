@@ -47,6 +47,7 @@ std::string ConsoleDevice::readLine(unsigned maxChars, bool wholeAnswer) {
     std::string line;
     std::string question = context_.empty() ? questionOnScreen() : context_;
     context_.clear();
+    m_.answerWanted();
     ConsoleHost* h = kb_.host();
     if (supplied_ || (h && h->lineMode() && !charWaiting())) {
         // An answer line given beforehand, or of a file, pipe or script, echoed as if typed.

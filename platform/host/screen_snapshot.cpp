@@ -4,25 +4,33 @@
 #include "platform/core/output_file.h"
 #include "platform/host/monitor_picture.h"
 #include "platform/host/screen_png.h"
+#include "platform/bios/video_bios.h"
 
 namespace platform {
 
-void ScreenSnapshots::keyWanted() {
-    if (waiting_) return;
-    waiting_ = true;
-    const auto* displays = m_.get<DisplayRegistry>();
-    GraphicsAdapter* shown = displays ? displays->pictureShown() : nullptr;
-    if (!shown) return;
+std::string ScreenSnapshots::save(const ScreenPicture& picture) {
     const std::string path =
         outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
     const bool raw = m_.config().extra.count("raw-pictures") != 0;
-    const ScreenPicture picture = shown->picture();
     const std::string png = screenPicturePng(raw ? picture : monitorPicture(picture));
     OutputFile out(path);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);
-    if (!out.close()) return;
+    if (!out.close()) return {};
     ++saved_;
+    lastSaved_ = picture.pixels;
+    return path;
+}
+
+void ScreenSnapshots::keyWanted() {
+    if (waiting_) return;
+    waiting_ = true;
+    if (saveChangedBesideText()) return;
+    const auto* displays = m_.get<DisplayRegistry>();
+    GraphicsAdapter* shown = displays ? displays->pictureShown() : nullptr;
+    if (!shown) return;
+    const std::string path = save(shown->picture());
+    if (path.empty()) return;
     if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) {
         kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");
         noted_ = true;
@@ -34,6 +42,22 @@ void ScreenSnapshots::keyDelivered() {
     if (!noted_) return;
     noted_ = false;
     if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) kb->host()->note({});
+}
+
+bool ScreenSnapshots::saveChangedBesideText() {
+    const auto* video = m_.get<VideoBios>();
+    const auto* displays = m_.get<DisplayRegistry>();
+    // Only a text page on a display of its own is seen beside a shown picture.
+    if (!video || !displays || !video->textPageVisible()) return false;
+    GraphicsAdapter* shown = displays->pictureShown();
+    if (!shown) return false;
+    ScreenPicture picture = shown->picture();
+    if (picture.pixels != lastSaved_) save(picture);
+    return true;
+}
+
+void ScreenSnapshots::answerWanted() {
+    saveChangedBesideText();
 }
 
 ScreenSnapshots* screenSnapshots(Machine& m) {

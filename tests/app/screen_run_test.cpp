@@ -4,7 +4,9 @@
 #include "app/program.h"
 #include "crt/console.h"
 #include "graphics/plot_fixture.h"
+#include "platform/bios/video_bios.h"
 #include "platform/host/screen_snapshot.h"
+#include "platform/video/cga_card.h"
 #include "support/golden.h"
 #include "support/host_script.h"
 
@@ -25,10 +27,9 @@ struct SetUpCase {
 };
 
 const SetUpCase kSetUps[] = {
-    {"hercules", Adapter::Hercules, nullptr},
-    {"cga", Adapter::Cga, nullptr},
-    {"ega", Adapter::Ega, nullptr},
-    {"ega E16", Adapter::Ega, "GRDEV=E16"},
+    {"hercules", Adapter::Hercules, nullptr}, {"cga", Adapter::Cga, nullptr},
+    {"ega", Adapter::Ega, nullptr},           {"ega E16", Adapter::Ega, "GRDEV=E16"},
+    {"cga+mono", Adapter::CgaMono, nullptr},  {"ega+mono", Adapter::EgaMono, nullptr},
 };
 
 // Input 2..18, L.O. 20, output 0.5..6, order 5, tics 1 and 0.5, grids, both boundary pairs, no
@@ -118,6 +119,45 @@ TEST_F(ScreenRunTest, APictureAtEveryKeyWait) {
             }
         }
     }
+}
+
+// With a monochrome display beside the colour one the dialog stays on the monochrome display and
+// the pictures on the colour one. Beside a plain CGA the program does not wait for keys: the
+// colour display's picture is saved at the next answer wait whenever it has changed, so the
+// diagram with its values, replaced by the chart before any answer, is never saved. Beside an EGA
+// the key waits are kept.
+TEST_F(ScreenRunTest, TwoDisplaysKeepTheDialogAndThePicturesApart) {
+    auto pictures = [] {
+        std::vector<std::string> out;
+        const int n = platform::screenSnapshots(platform::machine())->saved();
+        for (int i = 1; i <= n; ++i)
+            out.push_back(testsupport::ReadFile("screen-" + std::to_string(i) + ".png"));
+        return out;
+    };
+    Run(kSetUps[1]);
+    const std::vector<std::string> cga = pictures();
+    Run(kSetUps[2]);
+    const std::vector<std::string> ega = pictures();
+    ASSERT_EQ(cga.size(), 5u);
+
+    Run(kSetUps[4]);
+    EXPECT_EQ(crt::state.textScreenSegment, 0xB000);
+    EXPECT_TRUE(crt::cga.dualDisplay);
+    EXPECT_TRUE(platform::machine().get<platform::CgaCard>()->graphicsShown())
+        << "the chart stays on the colour display";
+    EXPECT_TRUE(platform::machine().get<platform::VideoBios>()->textPageVisible())
+        << "and the text on the monochrome one";
+    const std::vector<std::string> dual = pictures();
+    ASSERT_EQ(dual.size(), 4u);
+    EXPECT_TRUE(dual[0] == cga[0]) << "the bare diagram";
+    EXPECT_TRUE(dual[1] == cga[2]) << "the chart";
+    EXPECT_TRUE(dual[2] == cga[3]) << "with the input boundaries";
+    EXPECT_TRUE(dual[3] == cga[4]) << "with both pairs";
+
+    Run(kSetUps[5]);
+    EXPECT_EQ(crt::state.textScreenSegment, 0xB000);
+    EXPECT_TRUE(crt::cga.monoText);
+    EXPECT_TRUE(pictures() == ega);
 }
 
 } // namespace

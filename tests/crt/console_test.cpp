@@ -66,8 +66,8 @@ struct PathCase {
 TEST_F(ConsoleTest, EachAdapterGetsItsScreenAndWritePath) {
     const PathCase cases[] = {
         {Adapter::Hercules, false, 0xB000, false}, {Adapter::Cga, false, 0xB800, false},
-        {Adapter::Ega, false, 0xB800, true},       {Adapter::CgaMono, false, 0xB800, false},
-        {Adapter::EgaMono, false, 0xB800, true},
+        {Adapter::Ega, false, 0xB800, true},       {Adapter::CgaMono, false, 0xB000, false},
+        {Adapter::EgaMono, false, 0xB000, false},
     };
     for (const auto& pc : cases) {
         Boot(pc.adapter, pc.signature);

@@ -242,7 +242,7 @@ TEST_F(RasterTest, AdapterDetectionOnEachMachine) {
         int16_t displays;
     } cases[] = {
         {Adapter::Hercules, true, false, 2}, {Adapter::Cga, false, true, 1},
-        {Adapter::Ega, false, true, 1},      {Adapter::CgaMono, false, true, 1},
+        {Adapter::Ega, false, true, 1},      {Adapter::CgaMono, false, true, 2},
         {Adapter::EgaMono, false, true, 1},
     };
     for (const Case& c : cases) {
@@ -255,8 +255,9 @@ TEST_F(RasterTest, AdapterDetectionOnEachMachine) {
     }
 }
 
-// An equipment word that names the monochrome display as the primary one: beside a plain CGA
-// graphics and text stay on their own displays; on an EGA the text page moves to B000h.
+// The machines with a monochrome display beside the colour one start on the monochrome display:
+// beside a plain CGA graphics and text stay on their own displays; on an EGA the text page moves
+// to B000h.
 TEST_F(RasterTest, MonochromeTextDisplayBesideTheColourOne) {
     struct Case {
         Adapter adapter;
@@ -266,8 +267,6 @@ TEST_F(RasterTest, MonochromeTextDisplayBesideTheColourOne) {
     for (const Case& c : cases) {
         Boot(c.adapter);
         platform::Memory& mem = platform::machine().mem;
-        mem.write8(platform::kEquipmentWord.linear(),
-                   uint8_t(mem.read8(platform::kEquipmentWord.linear()) | 0x30));
         mem.write8(FarPtr{0xB000, 0}.linear(), 'M');
         graphics::SelectDevice(graphics::kScreen);
         graphics::OpenPlot();

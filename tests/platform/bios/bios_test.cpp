@@ -51,7 +51,7 @@ class BiosTest : public ::testing::Test {
 TEST_F(BiosTest, EquipmentWordVideoBitsAndTextSegment) {
     const std::tuple<Adapter, unsigned, uint16_t> cases[] = {
         {Adapter::Hercules, 3, 0xB000}, {Adapter::Cga, 2, 0xB800},     {Adapter::Ega, 2, 0xB800},
-        {Adapter::CgaMono, 2, 0xB800},  {Adapter::EgaMono, 2, 0xB800},
+        {Adapter::CgaMono, 3, 0xB000},  {Adapter::EgaMono, 3, 0xB000},
     };
     for (auto [a, bits, seg] : cases) {
         auto& m = Boot(a);
