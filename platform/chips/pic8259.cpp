@@ -31,6 +31,7 @@ void Pic8259::out(uint16_t port, uint8_t value) {
                 isr_ = uint8_t(isr_ & ~(1u << (value & 7)));
             }
         }
+        refresh();
         return;
     }
     switch (init_) {
@@ -48,6 +49,7 @@ void Pic8259::out(uint16_t port, uint8_t value) {
         imr_ = value; // OCW1
         break;
     }
+    refresh();
 }
 
 void Pic8259::request(int line, bool level) {
@@ -61,21 +63,27 @@ void Pic8259::request(int line, bool level) {
         lines_ = uint8_t(lines_ & ~bit);
         irr_ = uint8_t(irr_ & ~bit); // the request must still stand when it is acknowledged
     }
+    refresh();
 }
 
-int Pic8259::acknowledge() {
-    // Asked at every port access and service call: mostly nothing is requested.
+int Pic8259::nextLine() const {
+    // Asked after every change: mostly nothing is requested.
     if (!(irr_ & ~imr_) || init_ != Init::None) return -1;
     for (int i = 0; i < 8; ++i) {
         uint8_t bit = uint8_t(1u << i);
         if (isr_ & bit) return -1; // a request of equal or higher priority is being served
-        if ((irr_ & bit) && !(imr_ & bit)) {
-            irr_ = uint8_t(irr_ & ~bit);
-            isr_ |= bit;
-            return vectorBase_ + i;
-        }
+        if ((irr_ & bit) && !(imr_ & bit)) return i;
     }
     return -1;
+}
+
+int Pic8259::acknowledge() {
+    int line = nextLine();
+    if (line < 0) return -1;
+    irr_ = uint8_t(irr_ & ~(1u << line));
+    isr_ |= uint8_t(1u << line);
+    refresh();
+    return vectorBase_ + line;
 }
 
 } // namespace platform

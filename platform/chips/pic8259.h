@@ -15,7 +15,7 @@ class Pic8259 final : public PortDevice, public InterruptController {
     // The mask the BIOS leaves: timer, keyboard, cascade and diskette enabled, the rest masked.
     static constexpr uint8_t kBiosMask = 0xB8;
 
-    Pic8259() = default;
+    Pic8259() { refresh(); }
 
     std::vector<uint16_t> ports() const override { return {kCommandPort, kDataPort}; }
     uint8_t in(uint16_t port) override;
@@ -31,6 +31,9 @@ class Pic8259 final : public PortDevice, public InterruptController {
 
   private:
     enum class Init { None, Icw2, Icw3, Icw4 };
+    // The line acknowledge() would name (0..7), or -1; told to the machine's safe points.
+    int nextLine() const;
+    void refresh() { setMayAcknowledge(nextLine() >= 0); }
 
     uint8_t imr_ = kBiosMask;
     uint8_t irr_ = 0;

@@ -53,8 +53,7 @@ void Machine::sti() {
     safePoint();
 }
 
-void Machine::safePoint() {
-    if (!pic_ || inInterrupt_) return;
+void Machine::deliverInterrupts() {
     while (interruptsEnabled_) {
         int vec = pic_->acknowledge();
         if (vec < 0) break;

@@ -32,6 +32,15 @@ class InterruptController {
     virtual ~InterruptController() = default;
     virtual void request(int line, bool level) = 0;
     virtual int acknowledge() = 0;
+    // False when acknowledge() would certainly name no vector: the safe points, passed at every
+    // port access, then skip the call.
+    bool mayAcknowledge() const { return mayAcknowledge_; }
+
+  protected:
+    void setMayAcknowledge(bool may) { mayAcknowledge_ = may; }
+
+  private:
+    bool mayAcknowledge_ = true;
 };
 
 // Something on the host side that the virtual PC must look at while the system waits:
@@ -87,7 +96,10 @@ class Machine {
     bool interruptsEnabled() const { return interruptsEnabled_; }
     // A point where a pending hardware interrupt may run: each port access, interrupt service
     // call and re-enabling of interrupts passes here.
-    void safePoint();
+    void safePoint() {
+        if (pic_ && !inInterrupt_ && interruptsEnabled_ && pic_->mayAcknowledge())
+            deliverInterrupts();
+    }
 
     // Port access of the system, with its safe point.
     uint8_t in(uint16_t port);
@@ -133,6 +145,8 @@ class Machine {
         template <class... A> explicit Holder(A&&... a) : value(std::forward<A>(a)...) {}
         T value;
     };
+
+    void deliverInterrupts();
 
     MachineConfig config_;
     std::deque<Service> code_; // a deque: a service may register more code while it runs

@@ -3,26 +3,24 @@
 namespace platform {
 
 void PortBus::attach(PortDevice& dev) {
-    for (uint16_t p : dev.ports()) map_[p] = &dev;
-}
-
-void PortBus::detach(PortDevice& dev) {
-    for (auto it = map_.begin(); it != map_.end();) {
-        if (it->second == &dev)
-            it = map_.erase(it);
-        else
-            ++it;
+    for (uint16_t p : dev.ports()) {
+        auto& page = pages_[p >> 8];
+        if (!page) page = std::make_unique<Page>(Page{});
+        (*page)[p & 0xFF] = &dev;
     }
 }
 
-uint8_t PortBus::in(uint16_t port) {
-    auto it = map_.find(port);
-    return it == map_.end() ? 0xFF : it->second->in(port);
+void PortBus::detach(PortDevice& dev) {
+    for (auto& page : pages_) {
+        if (!page) continue;
+        for (PortDevice*& slot : *page)
+            if (slot == &dev) slot = nullptr;
+    }
 }
 
-void PortBus::out(uint16_t port, uint8_t value) {
-    auto it = map_.find(port);
-    if (it != map_.end()) it->second->out(port, value);
+void PortBus::clear() {
+    for (auto& page : pages_)
+        page.reset();
 }
 
 } // namespace platform
