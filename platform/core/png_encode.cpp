@@ -59,7 +59,77 @@ class ColourSet {
     std::vector<uint32_t> colours_;
 };
 
+// The signature and the header chunk.
+std::string Start(int width, int height, int depth, int type) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    Put32(header, uint32_t(width));
+    Put32(header, uint32_t(height));
+    header += char(depth);
+    header += char(type);
+    header += std::string(3, '\0'); // deflate, adaptive filtering, no interlace
+    Chunk(png, "IHDR", header);
+    return png;
+}
+
+// row as the difference from prev (filter Up) into packed; row then becomes prev.
+void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
+              std::vector<unsigned char>& packed) {
+    packed[0] = 2;
+    for (std::size_t i = 1; i < row.size(); ++i)
+        packed[i] = uint8_t(row[i] - prev[i]);
+    std::swap(row, prev);
+}
+
 } // namespace
+
+// The compressed rows of the picture data, with zlib's fastest level.
+class RowDeflater {
+  public:
+    RowDeflater() { deflateInit(&z_, Z_BEST_SPEED); }
+    ~RowDeflater() { deflateEnd(&z_); }
+    RowDeflater(const RowDeflater&) = delete;
+    RowDeflater& operator=(const RowDeflater&) = delete;
+
+    void add(const unsigned char* line, std::size_t n, bool last) {
+        z_.next_in = const_cast<Bytef*>(line);
+        z_.avail_in = uInt(n);
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z_.next_out = out_;
+            z_.avail_out = sizeof out_;
+            rc = deflate(&z_, flush);
+            data_.append(reinterpret_cast<char*>(out_), sizeof out_ - z_.avail_out);
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    std::string finish() { return std::move(data_); }
+
+  private:
+    z_stream z_{};
+    std::string data_;
+    unsigned char out_[65536];
+};
+
+GreyPngWriter::GreyPngWriter(int width, int height)
+    : width_(width), height_(height), deflater_(std::make_unique<RowDeflater>()),
+      row_(std::size_t(width) + 1, 0), prev_(std::size_t(width) + 1, 0),
+      packed_(std::size_t(width) + 1) {}
+
+GreyPngWriter::~GreyPngWriter() = default;
+
+void GreyPngWriter::row(const uint8_t* grey) {
+    std::copy(grey, grey + width_, row_.begin() + 1);
+    UpFilter(row_, prev_, packed_);
+    deflater_->add(packed_.data(), packed_.size(), ++rows_ == height_);
+}
+
+std::string GreyPngWriter::finish() {
+    std::string png = Start(width_, height_, 8, 0);
+    Chunk(png, "IDAT", deflater_->finish());
+    Chunk(png, "IEND", "");
+    return png;
+}
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {
     if (width <= 0 || height <= 0) return "";
@@ -102,14 +172,7 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
     int channels = type == 2 ? 3 : 1;
     std::size_t rowBytes = (std::size_t(width) * channels * depth + 7) / 8;
 
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    Put32(header, uint32_t(width));
-    Put32(header, uint32_t(height));
-    header += char(depth);
-    header += char(type);
-    header += std::string(3, '\0'); // deflate, adaptive filtering, no interlace
-    Chunk(png, "IHDR", header);
+    std::string png = Start(width, height, depth, type);
     if (palette) {
         std::string plte;
         for (uint32_t c : set.colours()) {
@@ -122,11 +185,8 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
 
     // Each row as its filter byte and the packed pixels: palette rows unfiltered, grey and RGB
     // rows as the difference from the row above.
-    z_stream z{};
-    deflateInit(&z, Z_BEST_SPEED);
-    std::string idat;
+    RowDeflater deflater;
     std::vector<unsigned char> row(rowBytes + 1), prev(rowBytes + 1, 0), packed(rowBytes + 1);
-    unsigned char out[65536];
     for (int y = 0; y < height; ++y) {
         const uint32_t* src = pixels + std::size_t(y) * width;
         // A row like the one above (a picture widened to the monitor's shape repeats them) packs
@@ -156,27 +216,14 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
                 row[3 + 3 * x] = uint8_t(c);
             }
         }
-        const unsigned char* line = row.data();
-        if (!palette) {
-            packed[0] = 2; // Up
-            for (std::size_t i = 1; i <= rowBytes; ++i)
-                packed[i] = uint8_t(row[i] - prev[i]);
-            std::swap(row, prev);
-            line = packed.data();
+        if (palette) {
+            deflater.add(row.data(), rowBytes + 1, y + 1 == height);
+        } else {
+            UpFilter(row, prev, packed);
+            deflater.add(packed.data(), rowBytes + 1, y + 1 == height);
         }
-        z.next_in = const_cast<Bytef*>(line);
-        z.avail_in = uInt(rowBytes + 1);
-        int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-        int rc;
-        do {
-            z.next_out = out;
-            z.avail_out = sizeof out;
-            rc = deflate(&z, flush);
-            idat.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
-        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
-    deflateEnd(&z);
-    Chunk(png, "IDAT", idat);
+    Chunk(png, "IDAT", deflater.finish());
     Chunk(png, "IEND", "");
     return png;
 }

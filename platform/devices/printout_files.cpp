@@ -1,10 +1,13 @@
 #include "platform/devices/printout_files.h"
 
-#include "platform/devices/cairo_output.h"
+#include "platform/core/output_file.h"
+#include "platform/core/png_encode.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <zlib.h>
 
 namespace platform {
 
@@ -12,52 +15,169 @@ namespace {
 
 constexpr double kSheetLengthInches = double(EpsonFx::kSheetLength) / EpsonFx::kUnitsDown;
 constexpr double kPointsPerInch = 72;
-// Dots are stroked in groups, so that no path grows without bound.
-constexpr std::size_t kDotsPerStroke = 4096;
 
-// Draws the sheet with cairo's unit being one inch times scale. On a surface of alpha alone
-// (a grey picture) the paper is opaque and the dots are cleared out of it.
-void drawSheet(cairo_t* cr, const PrintedSheet& sheet, double scale, bool alphaOnly) {
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    if (alphaOnly) cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    // A round cap on a sub-path of no length is a round dot of the line's width.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, EpsonFx::kDotDiameterInches);
-    const double radius = EpsonFx::kDotDiameterInches / 2;
-    std::size_t inPath = 0;
-    for (const PrintedDot& d : sheet.dots) {
-        const double x = kPrintoutLeftMarginInches + double(d.x) / EpsonFx::kUnitsAcross + radius;
-        const double y = double(d.y) / EpsonFx::kUnitsDown + radius;
-        cairo_move_to(cr, x, y);
-        cairo_close_path(cr);
-        if (++inPath == kDotsPerStroke) {
-            cairo_stroke(cr);
-            inPath = 0;
+// Where a dot's centre lies on the sheet, in inches from its top left corner.
+double DotCentreX(const PrintedDot& d) {
+    return kPrintoutLeftMarginInches + double(d.x) / EpsonFx::kUnitsAcross +
+           EpsonFx::kDotDiameterInches / 2;
+}
+double DotCentreY(const PrintedDot& d) {
+    return double(d.y) / EpsonFx::kUnitsDown + EpsonFx::kDotDiameterInches / 2;
+}
+
+// How much of each pixel around it a round dot covers (0 none, 255 all), for one place of its
+// centre within a pixel: the square of size x size pixels from the pixel left of and above the
+// centre by the dot's radius and one more.
+struct DotMask {
+    int size = 0;
+    std::vector<uint8_t> cover;
+};
+
+constexpr int kPlaces = 64;  // places of a centre within a pixel, each way
+constexpr int kSamples = 16; // samples of a pixel, each way, for its coverage
+
+DotMask MakeMask(double radius, double fracX, double fracY) {
+    DotMask m;
+    m.size = int(std::ceil(2 * radius)) + 2;
+    m.cover.resize(std::size_t(m.size) * m.size);
+    // The centre, from the mask's top left corner.
+    const double cx = fracX + std::floor(radius) + 1, cy = fracY + std::floor(radius) + 1;
+    for (int j = 0; j < m.size; ++j)
+        for (int i = 0; i < m.size; ++i) {
+            int in = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double dx = i + (sx + 0.5) / kSamples - cx;
+                    const double dy = j + (sy + 0.5) / kSamples - cy;
+                    if (dx * dx + dy * dy <= radius * radius) ++in;
+                }
+            m.cover[std::size_t(j) * m.size + i] =
+                uint8_t((in * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
         }
+    return m;
+}
+
+// A dot as placed in the picture: the mask's top left pixel and which mask.
+struct PlacedDot {
+    int top, left;
+    int mask;
+};
+
+// Rows of the picture made in bands, so that a sheet of any resolution takes little memory.
+constexpr int kBandRows = 32;
+
+std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
+    const int w = int(std::lround(kPrintoutSheetWidthInches * dotsPerInch));
+    const int h = int(std::lround(kSheetLengthInches * dotsPerInch));
+    const double radius = EpsonFx::kDotDiameterInches / 2 * dotsPerInch;
+    const int offset = int(std::floor(radius)) + 1; // centre's pixel to the mask's corner
+
+    std::map<int, int> maskOfPlace;
+    std::vector<DotMask> masks;
+    std::vector<PlacedDot> placed;
+    placed.reserve(sheet.dots.size());
+    for (const PrintedDot& d : sheet.dots) {
+        const double x = DotCentreX(d) * dotsPerInch, y = DotCentreY(d) * dotsPerInch;
+        const double px = std::floor(x), py = std::floor(y);
+        const int fx = std::min(kPlaces - 1, int(std::lround((x - px) * kPlaces)));
+        const int fy = std::min(kPlaces - 1, int(std::lround((y - py) * kPlaces)));
+        auto [it, made] = maskOfPlace.try_emplace(fx * kPlaces + fy, int(masks.size()));
+        if (made) masks.push_back(MakeMask(radius, double(fx) / kPlaces, double(fy) / kPlaces));
+        placed.push_back({int(py) - offset, int(px) - offset, it->second});
     }
-    if (inPath) cairo_stroke(cr);
-    cairo_restore(cr);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedDot& a, const PlacedDot& b) { return a.top < b.top; });
+    const int size = masks.empty() ? 0 : masks.front().size;
+
+    // The paper is white; where dots overlap, each darkens what the others left.
+    GreyPngWriter png(w, h);
+    std::vector<uint8_t> band(std::size_t(w) * kBandRows);
+    std::size_t first = 0;
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        std::fill(band.begin(), band.end(), uint8_t(255));
+        while (first < placed.size() && placed[first].top + size <= top)
+            ++first;
+        for (std::size_t k = first; k < placed.size() && placed[k].top < top + rows; ++k) {
+            const PlacedDot& p = placed[k];
+            const DotMask& m = masks[std::size_t(p.mask)];
+            const int j0 = std::max(0, top - p.top), j1 = std::min(m.size, top + rows - p.top);
+            const int i0 = std::max(0, -p.left), i1 = std::min(m.size, w - p.left);
+            for (int j = j0; j < j1; ++j) {
+                uint8_t* out = &band[std::size_t(p.top + j - top) * w + p.left];
+                const uint8_t* cover = &m.cover[std::size_t(j) * m.size];
+                for (int i = i0; i < i1; ++i)
+                    if (cover[i]) out[i] = uint8_t((out[i] * (255 - cover[i]) + 127) / 255);
+            }
+        }
+        for (int r = 0; r < rows; ++r)
+            png.row(&band[std::size_t(r) * w]);
+    }
+    return png.finish();
+}
+
+// Appends the decimal digits of a number.
+void PutNumber(std::string& out, long v) {
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%ld", v);
+    out.append(digits, std::size_t(n));
+}
+
+// The drawing of a sheet as a PDF page: the white paper, then each dot a zero-length path with
+// a round cap as wide as a pin. Coordinates are in 1/2160 inch from the top left corner, in
+// which every dot's centre is a whole number.
+constexpr int kPdfUnitsPerInch = 2160;
+
+std::string PageContent(const PrintedSheet& sheet) {
+    std::string c = "1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n";
+    c += "0.0333333333 0 0 -0.0333333333 0 792 cm\n"; // 72 / 2160, the top left corner
+    PutNumber(c, std::lround(EpsonFx::kDotDiameterInches * kPdfUnitsPerInch));
+    c += " w\n";
+    for (const PrintedDot& d : sheet.dots) {
+        PutNumber(c, std::lround(DotCentreX(d) * kPdfUnitsPerInch));
+        c += ' ';
+        PutNumber(c, std::lround(DotCentreY(d) * kPdfUnitsPerInch));
+        c += " m h\n";
+    }
+    c += "S\n";
+    return c;
+}
+
+std::string Deflated(const std::string& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+              reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), Z_BEST_SPEED);
+    out.resize(size);
+    return out;
 }
 
 } // namespace
 
 bool writePrintedSheetPng(const PrintedSheet& sheet, const std::string& path, double dotsPerInch) {
-    const int w = int(std::lround(kPrintoutSheetWidthInches * dotsPerInch));
-    const int h = int(std::lround(kSheetLengthInches * dotsPerInch));
-    // Black on white needs one grey channel: cairo writes an alpha-only surface as a grey PNG.
-    return writePngPicture(path, CAIRO_FORMAT_A8, w, h,
-                           [&](cairo_t* cr) { drawSheet(cr, sheet, dotsPerInch, true); });
+    OutputFile file(path);
+    file.write(SheetPng(sheet, dotsPerInch));
+    return file.close();
 }
 
+// The PDF is written as its pages come: object 1 the catalogue and 2 the page tree, both at the
+// end, then for each page its page object and its content.
 struct PrintoutFiles::Pdf {
     explicit Pdf(const std::string& path) : file(path) {}
+    void put(const std::string& s) {
+        file.write(s);
+        written += s.size();
+    }
+    // Starts object n here.
+    void object(std::size_t n, const std::string& head) {
+        if (offsets.size() < n) offsets.resize(n);
+        offsets[n - 1] = written;
+        put(std::to_string(n) + " 0 obj\n" + head);
+    }
     OutputFile file;
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
+    std::size_t written = 0;
+    std::vector<std::size_t> offsets; // of object n at n - 1
+    std::vector<std::size_t> pages;   // the page objects
 };
 
 PrintoutFiles::PrintoutFiles(std::string folder, std::string name)
@@ -79,23 +199,44 @@ void PrintoutFiles::sheet(const PrintedSheet& s) {
     writePrintedSheetPng(s, pngPath(s.number));
     if (!pdf_) {
         pdf_ = std::make_unique<Pdf>(pdfPath());
-        pdf_->surface = cairo_pdf_surface_create_for_stream(
-            writeToOutputFile, &pdf_->file, kPrintoutSheetWidthInches * kPointsPerInch,
-            kSheetLengthInches * kPointsPerInch);
-        pdf_->cr = cairo_create(pdf_->surface);
+        pdf_->put("%PDF-1.4\n%\xb5\xed\xae\xfb\n");
     }
-    drawSheet(pdf_->cr, s, kPointsPerInch, false);
-    cairo_show_page(pdf_->cr);
+    const std::size_t page = 3 + 2 * pdf_->pages.size();
+    pdf_->pages.push_back(page);
+    char box[64];
+    std::snprintf(box, sizeof box, "[0 0 %g %g]", kPrintoutSheetWidthInches * kPointsPerInch,
+                  kSheetLengthInches * kPointsPerInch);
+    pdf_->object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
+                           " /Contents " + std::to_string(page + 1) +
+                           " 0 R /Resources << >> >>\nendobj\n");
+    const std::string content = Deflated(PageContent(s));
+    pdf_->object(page + 1, "<< /Length " + std::to_string(content.size()) +
+                               " /Filter /FlateDecode >>\nstream\n");
+    pdf_->put(content);
+    pdf_->put("\nendstream\nendobj\n");
 }
 
 void PrintoutFiles::finish() {
     if (!pdf_) return;
-    checkCairo(pdf_->file, cairo_status(pdf_->cr));
-    cairo_destroy(pdf_->cr);
-    cairo_surface_finish(pdf_->surface);
-    checkCairo(pdf_->file, cairo_surface_status(pdf_->surface));
-    cairo_surface_destroy(pdf_->surface);
-    pdf_->file.close();
+    Pdf& pdf = *pdf_;
+    std::string kids;
+    for (std::size_t p : pdf.pages)
+        kids += std::to_string(p) + " 0 R ";
+    pdf.object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " +
+                      std::to_string(pdf.pages.size()) + " >>\nendobj\n");
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    const std::size_t xref = pdf.written;
+    std::string table = "xref\n0 " + std::to_string(pdf.offsets.size() + 1) + "\n";
+    table += "0000000000 65535 f \n";
+    for (std::size_t off : pdf.offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", off);
+        table += entry;
+    }
+    table += "trailer\n<< /Size " + std::to_string(pdf.offsets.size() + 1) +
+             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf.put(table);
+    pdf.file.close();
     pdf_.reset();
 }
 

@@ -1,6 +1,6 @@
 // The built-in printer's sheets as files: NAME.pdf with one page per sheet and NAME-N.png for
 // sheet N, white US letter fanfold (8.5 x 11 inches) with the 8-inch print line centred, each dot
-// a black round dot as wide as a pin (1/72 inch), drawn through cairo.
+// a black round dot as wide as a pin (1/72 inch).
 #pragma once
 #include "platform/devices/epson_fx.h"
 
