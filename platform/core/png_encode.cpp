@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -75,9 +77,14 @@ std::string Start(int width, int height, int depth, int type) {
 // row as the difference from prev (filter Up) into packed; row then becomes prev.
 void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
               std::vector<unsigned char>& packed) {
-    packed[0] = 2;
-    for (std::size_t i = 1; i < row.size(); ++i)
-        packed[i] = uint8_t(row[i] - prev[i]);
+    // Through plain pointers and a count held here, so that the loop is vectorised.
+    const unsigned char* now = row.data();
+    const unsigned char* above = prev.data();
+    unsigned char* out = packed.data();
+    const std::size_t n = row.size();
+    out[0] = 2;
+    for (std::size_t i = 1; i < n; ++i)
+        out[i] = uint8_t(now[i] - above[i]);
     std::swap(row, prev);
 }
 
@@ -86,15 +93,21 @@ void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
 // The compressed rows of the picture data, with zlib's fastest level.
 class RowDeflater {
   public:
-    RowDeflater() { deflateInit(&z_, Z_BEST_SPEED); }
+    // A zlib stream, or with raw a bare deflate stream (a part of a longer one).
+    explicit RowDeflater(bool raw = false) {
+        deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
+    }
     ~RowDeflater() { deflateEnd(&z_); }
     RowDeflater(const RowDeflater&) = delete;
     RowDeflater& operator=(const RowDeflater&) = delete;
 
     void add(const unsigned char* line, std::size_t n, bool last) {
+        add(line, n, last ? Z_FINISH : Z_NO_FLUSH);
+    }
+    // flush: zlib's Z_NO_FLUSH, Z_SYNC_FLUSH (ends a part on a byte) or Z_FINISH.
+    void add(const unsigned char* line, std::size_t n, int flush) {
         z_.next_in = const_cast<Bytef*>(line);
         z_.avail_in = uInt(n);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
         int rc;
         do {
             z_.next_out = out_;
@@ -111,22 +124,81 @@ class RowDeflater {
     unsigned char out_[65536];
 };
 
-GreyPngWriter::GreyPngWriter(int width, int height)
-    : width_(width), height_(height), deflater_(std::make_unique<RowDeflater>()),
-      row_(std::size_t(width) + 1, 0), prev_(std::size_t(width) + 1, 0),
-      packed_(std::size_t(width) + 1) {}
+namespace {
 
-GreyPngWriter::~GreyPngWriter() = default;
+// One part of a grey picture: its rows drawn band by band, filtered, and compressed as a bare
+// deflate stream, with the checksum of what was compressed.
+struct GreyPart {
+    std::string data;
+    uLong adler = 1; // adler32 of nothing
+    std::size_t length = 0;
+};
 
-void GreyPngWriter::row(const uint8_t* grey) {
-    std::copy(grey, grey + width_, row_.begin() + 1);
-    UpFilter(row_, prev_, packed_);
-    deflater_->add(packed_.data(), packed_.size(), ++rows_ == height_);
+void MakeGreyPart(GreyPart& part, int width, int top, int end, int bandRows, bool lastPart,
+                  const std::function<void(int, int, uint8_t*)>& draw) {
+    RowDeflater deflater(true);
+    const std::size_t n = std::size_t(width) + 1;
+    std::vector<uint8_t> band(std::size_t(width) * std::size_t(bandRows));
+    std::vector<unsigned char> row(n, 0), prev(n, 0), packed(n);
+    for (int y = top; y < end; y += bandRows) {
+        const int rows = std::min(bandRows, end - y);
+        draw(y, rows, band.data());
+        for (int r = 0; r < rows; ++r) {
+            std::copy_n(&band[std::size_t(r) * width], width, row.begin() + 1);
+            if (y + r == top) {
+                // The row above is another part's: this row goes unfiltered.
+                row[0] = 0;
+                packed = row;
+                std::swap(row, prev);
+            } else {
+                UpFilter(row, prev, packed);
+            }
+            part.adler = adler32(part.adler, packed.data(), uInt(n));
+            part.length += n;
+            const bool lastRow = y + r + 1 == end;
+            deflater.add(packed.data(), n,
+                         !lastRow   ? Z_NO_FLUSH
+                         : lastPart ? Z_FINISH
+                                    : Z_SYNC_FLUSH);
+        }
+    }
+    part.data = deflater.finish();
 }
 
-std::string GreyPngWriter::finish() {
-    std::string png = Start(width_, height_, 8, 0);
-    Chunk(png, "IDAT", deflater_->finish());
+} // namespace
+
+std::string EncodeGreyPng(int width, int height, int bandRows,
+                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
+    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
+    const int bands = (height + bandRows - 1) / bandRows;
+    const int parts = std::max(1, std::min({bands, 4, int(std::thread::hardware_concurrency())}));
+    std::vector<GreyPart> made(static_cast<std::size_t>(parts));
+    auto run = [&](int p) {
+        const int top = p * bands / parts * bandRows;
+        const int end = std::min(height, (p + 1) * bands / parts * bandRows);
+        MakeGreyPart(made[std::size_t(p)], width, top, end, bandRows, p + 1 == parts, draw);
+    };
+    std::vector<std::thread> threads;
+    for (int p = 1; p < parts; ++p) {
+        try {
+            threads.emplace_back(run, p);
+        } catch (const std::system_error&) {
+            run(p); // no thread to be had: made here
+        }
+    }
+    run(0);
+    for (std::thread& t : threads)
+        t.join();
+
+    std::string idat("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    uLong adler = made[0].adler;
+    for (std::size_t p = 0; p < made.size(); ++p) {
+        if (p > 0) adler = adler32_combine(adler, made[p].adler, z_off_t(made[p].length));
+        idat += made[p].data;
+    }
+    Put32(idat, uint32_t(adler));
+    std::string png = Start(width, height, 8, 0);
+    Chunk(png, "IDAT", idat);
     Chunk(png, "IEND", "");
     return png;
 }

@@ -3,34 +3,19 @@
 // there are more than 16 levels, else 8-bit RGB; compressed with zlib's fastest level.
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace platform {
 
 // pixels: width x height values 0xRRGGBB, row by row from the top (the top byte is ignored).
 std::string EncodePng(const uint32_t* pixels, int width, int height);
 
-class RowDeflater;
-
-// An 8-bit grey PNG of a picture too large to hold whole, given row by row from the top.
-class GreyPngWriter {
-  public:
-    GreyPngWriter(int width, int height);
-    ~GreyPngWriter();
-    GreyPngWriter(const GreyPngWriter&) = delete;
-    GreyPngWriter& operator=(const GreyPngWriter&) = delete;
-
-    // The next row: width grey levels, 0 black.
-    void row(const uint8_t* grey);
-    // The whole file, once every row has been given.
-    std::string finish();
-
-  private:
-    int width_, height_, rows_ = 0;
-    std::unique_ptr<RowDeflater> deflater_;
-    std::vector<unsigned char> row_, prev_, packed_;
-};
+// An 8-bit grey PNG of a picture too large to hold whole: draw(top, rows, grey) fills rows rows
+// from row top, width levels each (0 black). The picture is made in parts of whole bands of
+// bandRows rows, each part drawn and compressed on a thread of its own: draw is called from
+// several threads at once.
+std::string EncodeGreyPng(int width, int height, int bandRows,
+                          const std::function<void(int top, int rows, uint8_t* grey)>& draw);
 
 } // namespace platform

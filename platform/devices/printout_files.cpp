@@ -90,30 +90,23 @@ std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
     const int size = masks.empty() ? 0 : masks.front().size;
 
     // The paper is white; where dots overlap, each darkens what the others left.
-    GreyPngWriter png(w, h);
-    std::vector<uint8_t> band(std::size_t(w) * kBandRows);
-    std::size_t first = 0;
-    for (int top = 0; top < h; top += kBandRows) {
-        const int rows = std::min(kBandRows, h - top);
-        std::fill(band.begin(), band.end(), uint8_t(255));
-        while (first < placed.size() && placed[first].top + size <= top)
-            ++first;
-        for (std::size_t k = first; k < placed.size() && placed[k].top < top + rows; ++k) {
-            const PlacedDot& p = placed[k];
+    return EncodeGreyPng(w, h, kBandRows, [&](int top, int rows, uint8_t* band) {
+        std::fill(band, band + std::size_t(w) * rows, uint8_t(255));
+        auto k = std::partition_point(placed.begin(), placed.end(),
+                                      [&](const PlacedDot& p) { return p.top + size <= top; });
+        for (; k != placed.end() && k->top < top + rows; ++k) {
+            const PlacedDot& p = *k;
             const DotMask& m = masks[std::size_t(p.mask)];
             const int j0 = std::max(0, top - p.top), j1 = std::min(m.size, top + rows - p.top);
             const int i0 = std::max(0, -p.left), i1 = std::min(m.size, w - p.left);
             for (int j = j0; j < j1; ++j) {
-                uint8_t* out = &band[std::size_t(p.top + j - top) * w + p.left];
+                uint8_t* out = band + std::size_t(p.top + j - top) * w + p.left;
                 const uint8_t* cover = &m.cover[std::size_t(j) * m.size];
                 for (int i = i0; i < i1; ++i)
                     if (cover[i]) out[i] = uint8_t((out[i] * (255 - cover[i]) + 127) / 255);
             }
         }
-        for (int r = 0; r < rows; ++r)
-            png.row(&band[std::size_t(r) * w]);
-    }
-    return png.finish();
+    });
 }
 
 // Appends the decimal digits of a number.
