@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -88,22 +89,15 @@ void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
     std::swap(row, prev);
 }
 
-} // namespace
-
-// The compressed rows of the picture data, with zlib's fastest level.
+// Rows compressed with zlib's fastest level.
 class RowDeflater {
   public:
-    // A zlib stream, or with raw a bare deflate stream (a part of a longer one).
-    explicit RowDeflater(bool raw = false) {
-        deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
-    }
+    // A bare deflate stream: a part of the picture's zlib stream.
+    RowDeflater() { deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); }
     ~RowDeflater() { deflateEnd(&z_); }
     RowDeflater(const RowDeflater&) = delete;
     RowDeflater& operator=(const RowDeflater&) = delete;
 
-    void add(const unsigned char* line, std::size_t n, bool last) {
-        add(line, n, last ? Z_FINISH : Z_NO_FLUSH);
-    }
     // flush: zlib's Z_NO_FLUSH, Z_SYNC_FLUSH (ends a part on a byte) or Z_FINISH.
     void add(const unsigned char* line, std::size_t n, int flush) {
         z_.next_in = const_cast<Bytef*>(line);
@@ -124,28 +118,29 @@ class RowDeflater {
     unsigned char out_[65536];
 };
 
-namespace {
-
-// One part of a grey picture: its rows drawn band by band, filtered, and compressed as a bare
-// deflate stream, with the checksum of what was compressed.
-struct GreyPart {
+// One part of a picture's rows, filtered and compressed as a bare deflate stream, with the
+// checksum of what was compressed.
+struct Part {
     std::string data;
     uLong adler = 1; // adler32 of nothing
     std::size_t length = 0;
 };
 
-void MakeGreyPart(GreyPart& part, int width, int top, int end, int bandRows, bool lastPart,
-                  const std::function<void(int, int, uint8_t*)>& draw) {
-    RowDeflater deflater(true);
-    const std::size_t n = std::size_t(width) + 1;
-    std::vector<uint8_t> band(std::size_t(width) * std::size_t(bandRows));
+// Packs row y into row[1..]: true, or false when it left row as it was because row y is the
+// row above again (never for the first row of a part, first).
+using RowPacker = std::function<bool(int y, bool first, unsigned char* row)>;
+
+void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp, bool lastPart,
+              const RowPacker& pack) {
+    RowDeflater deflater;
+    const std::size_t n = rowBytes + 1;
     std::vector<unsigned char> row(n, 0), prev(n, 0), packed(n);
-    for (int y = top; y < end; y += bandRows) {
-        const int rows = std::min(bandRows, end - y);
-        draw(y, rows, band.data());
-        for (int r = 0; r < rows; ++r) {
-            std::copy_n(&band[std::size_t(r) * width], width, row.begin() + 1);
-            if (y + r == top) {
+    for (int y = top; y < end; ++y) {
+        const bool fresh = pack(y, y == top, row.data());
+        const unsigned char* line = row.data();
+        if (filterUp) {
+            if (!fresh) row = prev; // the row above, kept for its filter
+            if (y == top && top > 0) {
                 // The row above is another part's: this row goes unfiltered.
                 row[0] = 0;
                 packed = row;
@@ -153,30 +148,29 @@ void MakeGreyPart(GreyPart& part, int width, int top, int end, int bandRows, boo
             } else {
                 UpFilter(row, prev, packed);
             }
-            part.adler = adler32(part.adler, packed.data(), uInt(n));
-            part.length += n;
-            const bool lastRow = y + r + 1 == end;
-            deflater.add(packed.data(), n,
-                         !lastRow   ? Z_NO_FLUSH
-                         : lastPart ? Z_FINISH
-                                    : Z_SYNC_FLUSH);
+            line = packed.data();
         }
+        part.adler = adler32(part.adler, line, uInt(n));
+        part.length += n;
+        deflater.add(line, n, y + 1 < end ? Z_NO_FLUSH : lastPart ? Z_FINISH : Z_SYNC_FLUSH);
     }
     part.data = deflater.finish();
 }
 
-} // namespace
-
-std::string EncodeGreyPng(int width, int height, int bandRows,
-                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
-    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
-    const int bands = (height + bandRows - 1) / bandRows;
-    const int parts = std::max(1, std::min({bands, 4, int(std::thread::hardware_concurrency())}));
-    std::vector<GreyPart> made(static_cast<std::size_t>(parts));
+// The PNG of rows made by the packers of makePacker (one for each part, used on its thread),
+// in parts of whole groups of groupRows rows; palette rows unfiltered, others as the difference
+// from the row above. A picture made in one part is the same stream zlib makes of it at once.
+std::string Encode(int width, int height, int depth, int type, const std::string& plte, int parts,
+                   int groupRows, const std::function<RowPacker()>& makePacker) {
+    const std::size_t rowBytes =
+        (std::size_t(width) * (type == 2 ? 3 : 1) * std::size_t(depth) + 7) / 8;
+    const int groups = (height + groupRows - 1) / groupRows;
+    parts = std::max(1, std::min({parts, groups, int(std::thread::hardware_concurrency())}));
+    std::vector<Part> made(static_cast<std::size_t>(parts));
     auto run = [&](int p) {
-        const int top = p * bands / parts * bandRows;
-        const int end = std::min(height, (p + 1) * bands / parts * bandRows);
-        MakeGreyPart(made[std::size_t(p)], width, top, end, bandRows, p + 1 == parts, draw);
+        const int top = p * groups / parts * groupRows;
+        const int end = std::min(height, (p + 1) * groups / parts * groupRows);
+        MakePart(made[std::size_t(p)], rowBytes, top, end, type != 3, p + 1 == parts, makePacker());
     };
     std::vector<std::thread> threads;
     for (int p = 1; p < parts; ++p) {
@@ -197,10 +191,36 @@ std::string EncodeGreyPng(int width, int height, int bandRows,
         idat += made[p].data;
     }
     Put32(idat, uint32_t(adler));
-    std::string png = Start(width, height, 8, 0);
+    std::string png = Start(width, height, depth, type);
+    if (!plte.empty()) Chunk(png, "PLTE", plte);
     Chunk(png, "IDAT", idat);
     Chunk(png, "IEND", "");
     return png;
+}
+
+// Pictures this large are compressed in parts at once.
+constexpr std::size_t kPartPixels = std::size_t(1) << 18;
+constexpr int kMostParts = 4;
+
+} // namespace
+
+std::string EncodeGreyPng(int width, int height, int bandRows,
+                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
+    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
+    auto makePacker = [&]() -> RowPacker {
+        // Each part draws its bands into a buffer of its own.
+        auto band = std::make_shared<std::vector<uint8_t>>(std::size_t(width) * bandRows);
+        auto bandTop = std::make_shared<int>(-1);
+        return [&, band, bandTop](int y, bool, unsigned char* row) {
+            if (*bandTop < 0 || y >= *bandTop + bandRows) {
+                *bandTop = y;
+                draw(y, std::min(bandRows, height - y), band->data());
+            }
+            std::copy_n(&(*band)[std::size_t(y - *bandTop) * width], width, row + 1);
+            return true;
+        };
+    };
+    return Encode(width, height, 8, 0, "", kMostParts, bandRows, makePacker);
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {
@@ -241,63 +261,47 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
         type = 3;
         depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
     }
-    int channels = type == 2 ? 3 : 1;
-    std::size_t rowBytes = (std::size_t(width) * channels * depth + 7) / 8;
-
-    std::string png = Start(width, height, depth, type);
-    if (palette) {
-        std::string plte;
+    std::string plte;
+    if (palette)
         for (uint32_t c : set.colours()) {
             plte += char(c >> 16 & 255);
             plte += char(c >> 8 & 255);
             plte += char(c & 255);
         }
-        Chunk(png, "PLTE", plte);
-    }
-
-    // Each row as its filter byte and the packed pixels: palette rows unfiltered, grey and RGB
-    // rows as the difference from the row above.
-    RowDeflater deflater;
-    std::vector<unsigned char> row(rowBytes + 1), prev(rowBytes + 1, 0), packed(rowBytes + 1);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* src = pixels + std::size_t(y) * width;
-        // A row like the one above (a picture widened to the monitor's shape repeats them) packs
-        // the same; otherwise neighbours mostly share a colour, looked up where it changes.
-        const bool again = y > 0 && std::equal(src, src + width, src - width);
-        if (!again)
-            std::fill(row.begin(), row.end(), 0);
-        else if (!palette)
-            row = prev; // the row above, kept for its filter
-
-        uint32_t lastColour = ~0u;
-        uint8_t lastIndex = 0;
-        for (int x = 0; x < width && !again; ++x) {
-            uint32_t c = src[x] & 0xFFFFFF;
-            if (palette) {
-                if (c != lastColour) {
-                    lastColour = c;
-                    lastIndex = set.index(c);
+    const std::size_t rowBytes = (std::size_t(width) * (type == 2 ? 3 : 1) * depth + 7) / 8;
+    auto makePacker = [&]() -> RowPacker {
+        return [&](int y, bool first, unsigned char* row) {
+            const uint32_t* src = pixels + std::size_t(y) * width;
+            // A row like the one above (a picture widened to the monitor's shape repeats them)
+            // packs the same; otherwise neighbours mostly share a colour, looked up where it
+            // changes.
+            if (!first && std::equal(src, src + width, src - width)) return false;
+            if (palette) std::fill(row + 1, row + 1 + rowBytes, 0);
+            uint32_t lastColour = ~0u;
+            uint8_t lastIndex = 0;
+            for (int x = 0; x < width; ++x) {
+                uint32_t c = src[x] & 0xFFFFFF;
+                if (palette) {
+                    if (c != lastColour) {
+                        lastColour = c;
+                        lastIndex = set.index(c);
+                    }
+                    int bit = x * depth;
+                    row[1 + bit / 8] |= uint8_t(lastIndex << (8 - depth - bit % 8));
+                } else if (grey) {
+                    row[1 + x] = uint8_t(c);
+                } else {
+                    row[1 + 3 * x] = uint8_t(c >> 16);
+                    row[2 + 3 * x] = uint8_t(c >> 8);
+                    row[3 + 3 * x] = uint8_t(c);
                 }
-                int bit = x * depth;
-                row[1 + bit / 8] |= uint8_t(lastIndex << (8 - depth - bit % 8));
-            } else if (grey) {
-                row[1 + x] = uint8_t(c);
-            } else {
-                row[1 + 3 * x] = uint8_t(c >> 16);
-                row[2 + 3 * x] = uint8_t(c >> 8);
-                row[3 + 3 * x] = uint8_t(c);
             }
-        }
-        if (palette) {
-            deflater.add(row.data(), rowBytes + 1, y + 1 == height);
-        } else {
-            UpFilter(row, prev, packed);
-            deflater.add(packed.data(), rowBytes + 1, y + 1 == height);
-        }
-    }
-    Chunk(png, "IDAT", deflater.finish());
-    Chunk(png, "IEND", "");
-    return png;
+            return true;
+        };
+    };
+    const int parts =
+        count < kPartPixels ? 1 : int(std::min<std::size_t>(kMostParts, count / kPartPixels));
+    return Encode(width, height, depth, type, plte, parts, 1, makePacker);
 }
 
 } // namespace platform
