@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "system/IOUNIT.h"
 
+#include <string>
 #include <string_view>
 
 namespace MEMMGR {
@@ -64,14 +65,14 @@ uint16_t ResizeBlock(uint16_t segment, uint32_t size) {
 
 // Reasons above '3' are never passed; they get the reason '3' line.
 void MemoryFailure(char reason) {
+    const char* detail = reason <= '1'   ? "Initial memory allocation failure."
+                         : reason == '2' ? "Insufficient memory for allocation request."
+                                         : "Block de-allocation failure.";
     WriteLine("MEMMGR: Memory allocation error");
-    if (reason <= '1')
-        WriteLine("        Initial memory allocation failure.");
-    else if (reason == '2')
-        WriteLine("        Insufficient memory for allocation request.");
-    else
-        WriteLine("        Block de-allocation failure.");
-    platform::halt(kMemoryFailureExitCode);
+    WriteLine(std::string("        ") + detail);
+    // The host also writes the message where it stays after the screen is given back.
+    platform::runError(std::string("MEMMGR: Memory allocation error: ") + detail,
+                       kMemoryFailureExitCode);
 }
 
 platform::FarPtr LinearToFarPointer(uint32_t linear) {

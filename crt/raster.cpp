@@ -183,7 +183,7 @@ bool HerculesCardPresent() {
     for (std::size_t i = 0; i + 1 < sizeof kMessage; ++i)
         mem().write8(text + uint32_t(i), uint8_t(kMessage[i]));
     IOUNIT::DosCallSeg(0x0900, 0, 0, text.off, 0, 0, text.seg, 0);
-    platform::halt(1);
+    platform::runError("Hercules card not found.", 1); // also for the host's standard error
 }
 
 void HerculesShowGraphics() {

@@ -105,7 +105,7 @@ void DetectAdapter() {
             crt::ClearScreen();
             static constexpr char kMessage[] = "Graphics adapter not found.";
             crt::ConsoleWriteLine(sizeof kMessage - 1, kMessage);
-            platform::halt(1);
+            platform::runError(kMessage, 1); // also for the host's standard error
         }
     }
     SetScreenExtents();
@@ -142,7 +142,7 @@ void EndScreenPlot() {
     uint16_t key = 0;
     if (!(s.cgaMode && crt::cga.dualDisplay)) crt::WaitKey(key);
     crt::ShowTextPage();
-    if (key == 3) platform::halt(1); // Ctrl-C
+    if (key == 3) platform::stopByCtrlC();
 }
 
 void GraphicsInit(int16_t version) {

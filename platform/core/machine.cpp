@@ -1,6 +1,9 @@
 #include "platform/core/machine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <exception>
 #include <stdexcept>
 
 namespace platform {
@@ -8,7 +11,22 @@ namespace platform {
 namespace {
 constexpr uint16_t kCodeFirstOffset = 0x0100; // host code addresses: F000:0100, 0104, ...
 std::unique_ptr<Machine> current;
+volatile std::sig_atomic_t stopCode = 0;
+constexpr int64_t kBusyPollMicros = 20000;
+
+int64_t hostMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
+
+void requestStop(int exitCode) {
+    stopCode = exitCode;
+}
+
+int pendingStop() {
+    return stopCode;
+}
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), clock_(std::make_unique<HostClock>()) {}
@@ -52,6 +70,25 @@ void Machine::sti() {
     interruptsEnabled_ = true;
     safePoint();
 }
+
+void Machine::hostCheck() {
+    auto takeStop = [this] {
+        // Never while the program is already on its way out.
+        if (!stopCode || !stopHandler_ || std::uncaught_exceptions() > 0) return;
+        int code = stopCode;
+        stopCode = 0;
+        stopHandler_(code);
+    };
+    takeStop();
+    if (pollers_.empty()) return;
+    const int64_t now = hostMicros();
+    if (now - lastBusyPollMicros_ < kBusyPollMicros) return;
+    lastBusyPollMicros_ = now;
+    for (HostPoller* p : std::vector<HostPoller*>(pollers_))
+        p->busyPoll();
+    takeStop();
+}
+
 
 void Machine::deliverInterrupts() {
     while (interruptsEnabled_) {
@@ -131,6 +168,10 @@ bool clockFollowsHost(const MachineConfig& config) {
     for (auto& [com, what] : config.serial)
         if (what == "pty" || what.rfind("tty:", 0) == 0) return true;
     return false;
+}
+
+void hostCheckpoint() {
+    if (current) current->passCheckpoint();
 }
 
 Machine& newMachine(const MachineConfig& config) {

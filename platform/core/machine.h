@@ -49,6 +49,9 @@ class HostPoller {
   public:
     virtual ~HostPoller() = default;
     virtual void poll(int64_t waitMicros) = 0;
+    // A look while the system computes instead of waiting (a long drawing): must not block, and
+    // must not hand the system anything it would not have got from an interrupt.
+    virtual void busyPoll() {}
 };
 
 // Something that follows the system's waits for a key (the host's picture saver of the graphics
@@ -63,6 +66,13 @@ class KeyWaitObserver {
     // The system waits for an answer line.
     virtual void answerWanted() {}
 };
+
+// A stop asked for from outside the system (Ctrl-C while it draws, SIGINT, SIGTERM, SIGHUP) with
+// the exit code it ends the program with. Safe to call from a signal handler; the machine takes
+// it at its next safe point.
+void requestStop(int exitCode);
+// The exit code of a stop asked for and not taken yet, or 0.
+int pendingStop();
 
 class Machine {
   public:
@@ -97,8 +107,21 @@ class Machine {
     // A point where a pending hardware interrupt may run: each port access, interrupt service
     // call and re-enabling of interrupts passes here.
     void safePoint() {
+        passCheckpoint();
         if (pic_ && !inInterrupt_ && interruptsEnabled_ && pic_->mayAcknowledge())
             deliverInterrupts();
+    }
+    // A point in the system's own computing (every safe point, and the run time's real
+    // arithmetic): every 256th passage the host looks in (hostCheck).
+    void passCheckpoint() {
+        if ((++hostChecks_ & 255) == 0) hostCheck();
+    }
+    // A stop asked for is taken, and every few milliseconds of host time the pollers get a
+    // busyPoll.
+    void hostCheck();
+    // What ends the program when a stop is taken (it throws); without one a stop stays pending.
+    void setStopHandler(std::function<void(int exitCode)> handler) {
+        stopHandler_ = std::move(handler);
     }
 
     // Port access of the system, with its safe point.
@@ -158,12 +181,18 @@ class Machine {
     std::vector<HostPoller*> polling_; // the pollers of the running idle poll
     int64_t idleWaitMicros_ = 1000;
     std::vector<KeyWaitObserver*> keyWaitObservers_;
+
+    std::function<void(int)> stopHandler_;
+    uint32_t hostChecks_ = 0;
+    int64_t lastBusyPollMicros_ = 0;
     std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
 };
 
 // The one machine the system runs on.
 Machine& machine();
 bool machineExists();
+// passCheckpoint() of the current machine, if there is one.
+void hostCheckpoint();
 // True when the clock of a machine built from the configuration follows the host's: asked for
 // (--real-time), a person at the host's terminal or window, or a host peer (pty or tty) on a
 // serial port, who all can notice how long a wait takes. Otherwise the machine runs on its own

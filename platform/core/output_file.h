@@ -59,6 +59,10 @@ class OutputFile {
 // stays as it is, and a folder's trailing slash is not doubled.
 std::string outputPath(const std::string& folder, const std::string& name);
 
+// Makes the folder (and the folders above it) when it is missing and checks that files can be
+// made in it; false with the reason ("Permission denied", "Not a directory") when not.
+bool prepareOutputFolder(const std::string& folder, std::string& reason);
+
 // Every output file of the run, in the order they were closed (failed ones when they failed).
 const std::vector<OutputRecord>& outputRecords();
 void clearOutputRecords();

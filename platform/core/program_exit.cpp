@@ -24,4 +24,8 @@ void runError(const std::string& message, int code) {
     throw ProgramExit(code == 0 ? 1 : code, message);
 }
 
+void stopByCtrlC() {
+    throw ProgramExit(kCtrlCExitCode, "stopped by Ctrl-C");
+}
+
 } // namespace platform

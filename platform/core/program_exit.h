@@ -32,4 +32,8 @@ class ProgramExit : public std::exception {
 void hostWarning(std::string line);
 std::vector<std::string> takeHostWarnings();
 
+// Ctrl-C at a key or line wait, or while the program runs: "stopped by Ctrl-C" and this code.
+inline constexpr int kCtrlCExitCode = 130;
+[[noreturn]] void stopByCtrlC();
+
 } // namespace platform

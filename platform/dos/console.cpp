@@ -40,7 +40,7 @@ std::string ConsoleDevice::questionOnScreen() const {
 
 void ConsoleDevice::breakProgram() {
     echo("^C\r\n");
-    runError("stopped by Ctrl-C");
+    stopByCtrlC();
 }
 
 std::string ConsoleDevice::readLine(unsigned maxChars, bool wholeAnswer) {

@@ -6,16 +6,55 @@
 #include "platform/host/front_ends.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/options.h"
+#include "platform/host/signals.h"
 
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <string>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-// The exit code of a run whose output could not all be written.
-constexpr int kOutputLost = 74;
+
+// The run of the program on its machine at the host; the exit code and the message of its end.
+int runOnHost(const char* programName, const ParsedOptions& opts,
+              const std::function<void()>& program, std::string& message) {
+    std::unique_ptr<FrontEnds> host;
+    int code = 0;
+    try {
+        Machine& m = bootHostMachine(opts.config);
+        m.setStopHandler([](int exitCode) {
+            const char* why = stopMessage(exitCode);
+            throw ProgramExit(exitCode, why ? why : "stopped");
+        });
+        host = std::make_unique<FrontEnds>(m, programName);
+        if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.quiet);
+        program();
+    } catch (const ProgramExit& e) {
+        code = e.code();
+        message = e.message();
+    } catch (const std::bad_alloc&) {
+        code = kInternalFailureExitCode;
+        message = "out of memory";
+    } catch (const std::exception& e) {
+        code = kInternalFailureExitCode;
+        message = e.what();
+    } catch (...) {
+        code = kInternalFailureExitCode;
+        message = "unexpected failure";
+    }
+    // The terminal and the windows are given back before anything is written, so that it stays.
+    if (host) host->finish();
+    if (stopMessage(code)) markRunStopped();
+    host.reset();
+    // The devices close their files as the machine goes (the plot so far, the printer's last
+    // sheet).
+    shutdownMachine();
+    return code;
+}
+
 } // namespace
 
 int launch(const char* programName, int argc, char** argv, char** envp,
@@ -24,7 +63,7 @@ int launch(const char* programName, int argc, char** argv, char** envp,
     if (!opts.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, opts.error.c_str(),
                      programName);
-        return 2;
+        return kUsageExitCode;
     }
     if (opts.help) {
         std::fputs((helpText(programName) + programHelp).c_str(), stdout);
@@ -34,43 +73,28 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         std::printf("%s 1.0.0\n", programName);
         return 0;
     }
-    std::unique_ptr<FrontEnds> host;
-    // The terminal is given back before a message is written, so that the message stays. The
-    // devices close their files as the machine goes (the printer's last sheet comes out); a file
-    // that could not be written is named with the reason.
-    auto giveBack = [&] {
-        if (host) host->finish();
-        host.reset();
-        shutdownMachine();
-        for (const std::string& line : takeHostWarnings())
-            std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
-        for (const OutputRecord& r : outputRecords())
-            if (r.state == OutputState::Failed)
-                std::fprintf(stderr, "%s: cannot write %s: %s\n", programName, r.path.c_str(),
-                             r.reason.c_str());
-    };
-    auto fail = [&](int code, const char* message) {
-        giveBack();
-        if (message && *message) std::fprintf(stderr, "%s: %s\n", programName, message);
-        return code;
-    };
+    std::string why;
+    if (!prepareOutputFolder(opts.config.outputDir, why)) {
+        std::fprintf(stderr, "%s: cannot use the output folder %s: %s\n", programName,
+                     opts.config.outputDir.c_str(), why.c_str());
+        return kUsageExitCode;
+    }
     // Answers typed at a terminal: a person is there to see how long the waits take.
     opts.config.personWatching = isatty(STDIN_FILENO) != 0;
-    try {
-        Machine& m = bootHostMachine(opts.config);
-        host = std::make_unique<FrontEnds>(m, programName);
-        if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.quiet);
-        program();
-        giveBack();
-        if (outputLost()) return kOutputLost;
-    } catch (const ProgramExit& e) {
-        return fail(e.code(), e.message().c_str());
-    } catch (const std::exception& e) {
-        return fail(70, e.what());
-    } catch (...) {
-        return fail(70, "unexpected failure");
-    }
-    return 0;
+    clearOutputRecords();
+    installSignalHandlers();
+    std::string message;
+    int code = runOnHost(programName, opts, program, message);
+    if (!message.empty()) std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    for (const std::string& line : takeHostWarnings())
+        std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
+    if (std::string mismatch = adapterMismatch(opts.config); !mismatch.empty())
+        std::fprintf(stderr, "%s: %s\n", programName, mismatch.c_str());
+    std::fputs(outputSummary(programName).c_str(), stderr);
+    if (code == 0 && outputLost()) code = kOutputLostExitCode;
+    std::fflush(stderr);
+    removeSignalHandlers();
+    return code;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/host/options.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace platform {
@@ -113,6 +114,27 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
         }
     }
     return out;
+}
+
+std::string adapterMismatch(const MachineConfig& config) {
+    std::string grdev;
+    for (const std::string& e : config.environment)
+        if (e.rfind("GRDEV=", 0) == 0) grdev = e.substr(6);
+    if (grdev.empty()) return {};
+    std::string name;
+    for (auto& [n, a] : adapterNames())
+        if (a == config.adapter) name = n;
+    const char first = char(std::toupper(static_cast<unsigned char>(grdev[0])));
+    const bool ega = config.adapter == Adapter::Ega || config.adapter == Adapter::EgaMono;
+    if (first == 'E' && grdev.find("16", 1) != std::string::npos && !ega)
+        return "GRDEV=" + grdev +
+               " asks for the EGA in 16 colours, but the machine has --adapter=" + name +
+               " (--adapter=ega fits)";
+    if (first == 'H' && config.adapter != Adapter::Hercules)
+        return "GRDEV=" + grdev +
+               " asks for a Hercules card, but the machine has --adapter=" + name +
+               " (--adapter=hercules fits)";
+    return {};
 }
 
 std::string helpText(const std::string& program) {

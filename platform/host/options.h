@@ -17,5 +17,8 @@ struct ParsedOptions {
 // Reads the machine options; the host environment becomes the DOS environment.
 ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp);
 std::string helpText(const std::string& program);
+// When GRDEV asks for an adapter the machine does not have (a Hercules card, the EGA in 16
+// colours): one line naming the mismatch and the --adapter that fits; otherwise empty.
+std::string adapterMismatch(const MachineConfig& config);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/cpu_pace.h"
 #include "platform/dos/console.h"
+#include "platform/host/signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,7 +25,7 @@ struct SavedTerminal {
 };
 SavedTerminal saved;
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGFPE, SIGSEGV, SIGBUS, SIGABRT};
+constexpr uint8_t kCtrlC = 0x03;
 
 void restoreTerminal() {
     if (!saved.active) return;
@@ -34,10 +35,13 @@ void restoreTerminal() {
     (void)w;
 }
 
-void onFatalSignal(int sig) {
-    restoreTerminal();
-    signal(sig, SIG_DFL);
-    raise(sig);
+// The size of the terminal on fd; false when it cannot be told.
+bool windowSize(int fd, unsigned& cols, unsigned& rows) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
 }
 
 struct Seq {
@@ -205,11 +209,11 @@ TerminalHost::TerminalHost(Machine& m, int inFd, int outFd)
             raw.c_oflag |= OPOST | ONLCR;
             raw.c_cc[VMIN] = 0;
             raw.c_cc[VTIME] = 0;
-            for (int sig : kSignals)
-                signal(sig, onFatalSignal);
             saved.active = 1;
+            addRestoreAction(restoreTerminal);
             tcsetattr(inFd_, TCSAFLUSH, &raw);
             emit("\x1b[?1049h\x1b[0m\x1b[2J");
+            checkSize();
             m_.addPoller(this);
             setProcessorPace(true, [this] { refresh(); });
         }
@@ -224,15 +228,41 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::finish() {
     if (finished_) return;
-    finished_ = true;
     if (mirror_) {
-        refresh();
+        refresh(); // the last frame
         m_.removePoller(this);
         setProcessorPace(false);
         restoreTerminal();
-        for (int sig : kSignals)
-            signal(sig, SIG_DFL);
+        removeRestoreAction(restoreTerminal);
+        emit(dialogText());
     }
+    finished_ = true;
+}
+
+std::string TerminalHost::dialogText() const {
+    std::string out;
+    int first = -1, last = -1;
+    for (unsigned r = 0; r < kTextRows; ++r)
+        for (unsigned c = 0; c < 80; ++c)
+            if (lastPage_[r * 80 + c] != ' ' && lastPage_[r * 80 + c] != 0) {
+                if (first < 0) first = int(r);
+                last = int(r);
+            }
+    for (int r = first; r >= 0 && r <= last; ++r) {
+        std::string line;
+        for (unsigned c = 0; c < 80; ++c)
+            line += glyphUtf8(lastPage_[unsigned(r) * 80 + c]);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+void TerminalHost::checkSize() {
+    unsigned cols = 80, rows = 25;
+    tooSmall_ = windowSize(outFd_, cols, rows) && (cols < 80 || rows < kTextRows);
+    cols_ = cols;
+    rows_ = rows;
 }
 
 void TerminalHost::emit(const std::string& s) {
@@ -296,9 +326,31 @@ void TerminalHost::drawPicture() {
 
 void TerminalHost::refresh() {
     if (!mirror_ || finished_) return;
+    if (takeWindowResize()) {
+        checkSize();
+        emit("\x1b[0m\x1b[2J");
+        shownValid_ = false; // all of it again, note included
+        noteShown_ = false;
+        smallShown_ = false;
+        shownRow_ = shownCol_ = -1;
+    }
+    if (tooSmall_) {
+        if (!smallShown_)
+            emit("\x1b[0m\x1b[2J\x1b[H\x1b[?25hThe terminal is " + std::to_string(cols_) + "x" +
+                 std::to_string(rows_) +
+                 ": the text screen needs 80x25. Make the window larger; the program goes on "
+                 "meanwhile and shows the screen as soon as it fits.");
+        smallShown_ = true;
+        shownValid_ = false;
+        cursorHidden_ = false;
+        return;
+    }
     if (!video_.textPageVisible()) {
         shownValid_ = false; // the whole page is drawn again when text comes back
-        if (picture_) drawPicture();
+        if (picture_)
+            drawPicture();
+        else if (!noteText_.empty() && !noteShown_)
+            showNote(0);
         return;
     }
     if (pictureShown_) {
@@ -311,9 +363,18 @@ void TerminalHost::refresh() {
     std::string out;
     int atRow = -1, atCol = -1;
     int attrNow = -1;
+    std::array<uint8_t, 80 * 25> page;
+    page.fill(' ');
+    bool blank = true;
+    unsigned lastRowEnd = 0; // columns used on the last row
     for (unsigned r = 0; r < kTextRows; ++r)
         for (unsigned c = 0; c < cols; ++c) {
             uint16_t cell = m_.mem.read16(base + 2 * (r * video_.columns() + c));
+            page[r * 80 + c] = uint8_t(cell);
+            if (uint8_t(cell) != ' ' && uint8_t(cell) != 0) {
+                blank = false;
+                if (r == kTextRows - 1) lastRowEnd = c + 1;
+            }
             uint16_t& was = shown_[r * 80 + c];
             if (shownValid_ && was == cell) continue;
             was = cell;
@@ -329,7 +390,14 @@ void TerminalHost::refresh() {
             atCol = int(c) + 1;
         }
     shownValid_ = true;
+    if (!blank) lastPage_ = page;
     if (!out.empty()) out += "\x1b[0m";
+    if (!noteText_.empty() && (!out.empty() || !noteShown_)) {
+        emit(out);
+        out.clear();
+        showNote(lastRowEnd);
+        shownRow_ = shownCol_ = -1; // the cursor went to the note
+    }
     int row = video_.cursorRow(), col = std::min<int>(video_.cursorCol(), int(cols) - 1);
     if (!out.empty() || row != shownRow_ || col != shownCol_) {
         out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -344,13 +412,15 @@ void TerminalHost::refresh() {
     if (!out.empty()) emit(out);
 }
 
-void TerminalHost::readKeys(int64_t waitMicros) {
+void TerminalHost::readKeys(int64_t waitMicros, bool busy) {
     pollfd p{inFd_, POLLIN, 0};
     int timeoutMs = int(std::max<int64_t>(0, waitMicros) / 1000);
     if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return;
     char buf[64];
     ssize_t n = read(inFd_, buf, sizeof buf);
     if (n <= 0) return;
+    // While the system computes, nothing reads the keyboard: Ctrl-C stops the program.
+    if (busy && std::memchr(buf, kCtrlC, std::size_t(n))) requestStop(kSigintExitCode);
     decoder_.feed(buf, std::size_t(n));
     // The rest of an escape sequence follows at once; a lone ESC does not.
     pollfd more{inFd_, POLLIN, 0};
@@ -365,7 +435,13 @@ void TerminalHost::readKeys(int64_t waitMicros) {
 void TerminalHost::poll(int64_t waitMicros) {
     if (!mirror_ || finished_) return;
     refresh();
-    readKeys(waitMicros);
+    readKeys(waitMicros, false);
+}
+
+void TerminalHost::busyPoll() {
+    if (!mirror_ || finished_) return;
+    refresh();
+    readKeys(0, true);
 }
 
 std::optional<std::string> TerminalHost::readLine() {
@@ -380,7 +456,10 @@ std::optional<std::string> TerminalHost::readLine() {
         if (inputEnded_) break;
         char buf[512];
         ssize_t n = read(inFd_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            m_.hostCheck(); // a signal: its stop is taken here
+            continue;
+        }
         if (n <= 0)
             inputEnded_ = true;
         else
@@ -394,9 +473,21 @@ std::optional<std::string> TerminalHost::readLine() {
 
 void TerminalHost::note(const std::string& text) {
     if (!mirror_ || finished_) return;
+    if (noteText_ == text) return;
+    if (noteShown_ && !tooSmall_) emit("\x1b[0m\x1b[25;1H\x1b[2K");
     noteText_ = text;
-    emit("\x1b[" + std::to_string(terminalSize().rows) + ";1H\x1b[0m\x1b[2K" + text);
-    shownValid_ = false;
+    noteShown_ = false;
+    shownValid_ = false; // the last row is drawn again, the note after it
+    refresh();
+}
+
+void TerminalHost::showNote(unsigned afterColumn) {
+    noteShown_ = true;
+    if (tooSmall_) return;
+    // Beside what the system shows on its last row, or from its start.
+    unsigned col = afterColumn == 0 ? 1 : afterColumn + 3;
+    if (col + noteText_.size() > 81) col = 1;
+    emit("\x1b[0m\x1b[25;" + std::to_string(col) + "H" + (col == 1 ? "\x1b[2K" : "") + noteText_);
 }
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {

@@ -61,18 +61,29 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     // On the terminal's last line; the text page is drawn over it when it comes back.
     void note(const std::string& text) override;
     void poll(int64_t waitMicros) override;
-    // Draws the last picture and gives the terminal back; safe to call more than once.
+    // While the system computes: the screen is brought up to date and Ctrl-C stops the program.
+    void busyPoll() override;
+    // Draws the last frame and gives the terminal back, then writes the text page as it last
+    // stood (its non-blank part, without attributes) to the normal screen, so that the dialog
+    // stays in the scrollback. Safe to call more than once.
     void finish();
+    // The text of the last non-blank text page shown, one line per row, blank rows above and
+    // below it left out.
+    std::string dialogText() const;
+    // True while the terminal is smaller than 80x25 (a message stands there instead of the page).
+    bool tooSmall() const { return tooSmall_; }
     // While a graphics page (or a dark display) is shown, its picture is drawn in the terminal
     // with the protocol given, sized to the terminal, the key-wait note under it.
     void showPictures(PictureProtocol protocol);
 
   private:
-    void readKeys(int64_t waitMicros);
+    void readKeys(int64_t waitMicros, bool busy);
     void drawPicture();
     // Rows and columns of the terminal (80x25 when it does not say), and its cells' pixels.
     TerminalCells terminalSize() const;
     void emit(const std::string& s);
+    void checkSize();
+    void showNote(unsigned afterColumn);
 
     Machine& m_;
     KeyboardBios& kb_;
@@ -95,6 +106,10 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     std::string lineBuffer_;
     bool inputEnded_ = false;
     bool transcript_ = true;
+    std::array<uint8_t, 80 * 25> lastPage_{};
+    bool noteShown_ = false;
+    bool tooSmall_ = false, smallShown_ = false;
+    unsigned cols_ = 80, rows_ = 25;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/runtime/runtime.h"
 
+#include "platform/core/machine.h"
+
 #include <cmath>
 
 namespace platform {
@@ -13,6 +15,7 @@ namespace {
 } // namespace
 
 long double realDivide(long double dividend, long double divisor, const char* what) {
+    hostCheckpoint();
     if (std::isnan(dividend) || std::isnan(divisor) || (divisor == 0 && dividend == 0) ||
         (std::isinf(dividend) && std::isinf(divisor)))
         RealFault("invalid floating point operation", what, kInvalidFloatingPointOperation);
@@ -24,6 +27,7 @@ long double realDivide(long double dividend, long double divisor, const char* wh
 }
 
 float realStore(long double v, const char* what) {
+    hostCheckpoint();
     if (std::isnan(v))
         RealFault("invalid floating point operation", what, kInvalidFloatingPointOperation);
     const float f = float(v);

@@ -14,6 +14,8 @@ inline constexpr int kInvalidFloatingPointOperation = 207;
 // error stop ("division by zero", "floating point overflow", "invalid floating point
 // operation"), what naming the quantity. Used where a value reached from the answers is divided
 // or stored, instead of floating-point traps (the picture library works in the same process).
+// The processor spends its time here, so the machine's host check runs here as well (a long
+// chart can be stopped).
 long double realDivide(long double dividend, long double divisor, const char* what);
 // Rounds to a 4-byte real; a value beyond its range is an overflow.
 float realStore(long double v, const char* what);

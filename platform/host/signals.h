@@ -1,0 +1,32 @@
+// The signals of the host process. SIGINT, SIGTERM and SIGHUP ask the machine to stop (exit codes
+// 130, 143 and 129), so that the program ends the normal way: files closed, terminal and serial
+// devices given back, the summary written. A second one while the first is still pending, and
+// every crash signal, run the restore actions and let the signal end the process. SIGWINCH is
+// noted for the terminal.
+#pragma once
+
+namespace platform {
+
+// The exit code of a stop by SIGINT (Ctrl-C), SIGTERM, SIGHUP.
+inline constexpr int kSigintExitCode = 130;
+inline constexpr int kSigtermExitCode = 143;
+inline constexpr int kSighupExitCode = 129;
+
+// The message of a stop with one of those codes ("stopped by Ctrl-C"), or nullptr.
+const char* stopMessage(int exitCode);
+
+void installSignalHandlers();
+void removeSignalHandlers();
+
+// Actions that put host devices back (terminal modes, serial line settings), run before the
+// process dies of a signal. They must be async-signal-safe. At most a few at a time.
+using RestoreAction = void (*)();
+void addRestoreAction(RestoreAction action);
+void removeRestoreAction(RestoreAction action);
+// Runs them all (each once until it is added again).
+void runRestoreActions();
+
+// True once after the terminal window changed its size.
+bool takeWindowResize();
+
+} // namespace platform
