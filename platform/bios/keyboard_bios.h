@@ -19,6 +19,12 @@ class KeyboardBios {
 
     void push(uint16_t key) { buffer_.push_back(key); }
     bool hasKey() const { return !buffer_.empty(); }
+    // True when key waits in the buffer.
+    bool holds(uint16_t key) const {
+        for (uint16_t k : buffer_)
+            if (k == key) return true;
+        return false;
+    }
     uint16_t peek() const { return buffer_.front(); }
     uint16_t take();
     void clear() { buffer_.clear(); }

@@ -1,5 +1,6 @@
 #include "platform/bios/video_bios.h"
 
+#include "platform/bios/keyboard_bios.h"
 #include "platform/core/bios_data_area.h"
 #include "platform/video/display.h"
 
@@ -123,6 +124,7 @@ void VideoBios::scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_
     if (top > bottom || left > right) return;
     unsigned height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = uint8_t(height);
+    if (lines == kTextRows) showPageToHost();
     auto copyRow = [&](unsigned to, unsigned from) {
         for (unsigned c = left; c <= right; ++c)
             m_.mem.write16(cellAddress(to, c), m_.mem.read16(cellAddress(from, c)));
@@ -188,9 +190,14 @@ void VideoBios::teletype(uint8_t ch) {
     setCursor(uint8_t(row), uint8_t(col));
 }
 
+void VideoBios::showPageToHost() {
+    if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) kb->host()->refresh();
+}
+
 void VideoBios::call(Registers& r) {
     switch (r.ah()) {
     case 0x00:
+        showPageToHost();
         setMode(r.al() & 0x7F, (r.al() & 0x80) != 0);
         break;
     case 0x01:

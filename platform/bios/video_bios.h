@@ -40,6 +40,9 @@ class VideoBios {
     void teletype(uint8_t ch);
 
   private:
+    // The host sees the text page as it stands before it is wiped (a terminal keeps it as the
+    // dialog when the program ends).
+    void showPageToHost();
     bool setMode(uint8_t mode, bool keepMemory);
     bool setGraphicsMode(uint8_t mode, bool keepMemory);
     void scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right,

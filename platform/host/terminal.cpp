@@ -5,6 +5,7 @@
 #include "platform/host/signals.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <chrono>
@@ -26,6 +27,10 @@ struct SavedTerminal {
 SavedTerminal saved;
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr uint8_t kCtrlC = 0x03;
+constexpr uint16_t kCtrlCKey = 0x2E03;
+// A Ctrl-C key the system has not taken by then (it is busy, or waits for something else) stops
+// the program.
+constexpr auto kCtrlCGrace = std::chrono::milliseconds(300);
 
 void restoreTerminal() {
     if (!saved.active) return;
@@ -420,7 +425,10 @@ void TerminalHost::readKeys(int64_t waitMicros, bool busy) {
     ssize_t n = read(inFd_, buf, sizeof buf);
     if (n <= 0) return;
     // While the system computes, nothing reads the keyboard: Ctrl-C stops the program.
-    if (busy && std::memchr(buf, kCtrlC, std::size_t(n))) requestStop(kSigintExitCode);
+    if (busy && std::memchr(buf, kCtrlC, std::size_t(n))) {
+        requestStop(kSigintExitCode);
+        return;
+    }
     decoder_.feed(buf, std::size_t(n));
     // The rest of an escape sequence follows at once; a lone ESC does not.
     pollfd more{inFd_, POLLIN, 0};
@@ -428,20 +436,34 @@ void TerminalHost::readKeys(int64_t waitMicros, bool busy) {
         decoder_.feed(buf, std::size_t(n));
     decoder_.flush();
     uint16_t key;
-    while (decoder_.takeKey(key))
+    while (decoder_.takeKey(key)) {
         kb_.push(key);
+        if (key == kCtrlCKey) ctrlCSince_ = std::chrono::steady_clock::now();
+    }
+}
+
+void TerminalHost::checkCtrlC() {
+    if (!ctrlCSince_) return;
+    if (!kb_.holds(kCtrlCKey)) {
+        ctrlCSince_.reset(); // the system took it
+    } else if (std::chrono::steady_clock::now() - *ctrlCSince_ > kCtrlCGrace) {
+        ctrlCSince_.reset();
+        requestStop(kSigintExitCode);
+    }
 }
 
 void TerminalHost::poll(int64_t waitMicros) {
     if (!mirror_ || finished_) return;
     refresh();
     readKeys(waitMicros, false);
+    checkCtrlC();
 }
 
 void TerminalHost::busyPoll() {
     if (!mirror_ || finished_) return;
     refresh();
     readKeys(0, true);
+    checkCtrlC();
 }
 
 std::optional<std::string> TerminalHost::readLine() {

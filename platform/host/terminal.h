@@ -12,7 +12,9 @@
 #include "platform/host/terminal_picture.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     TerminalCells terminalSize() const;
     void emit(const std::string& s);
     void checkSize();
+    void checkCtrlC();
     void showNote(unsigned afterColumn);
 
     Machine& m_;
@@ -107,6 +110,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     bool inputEnded_ = false;
     bool transcript_ = true;
     std::array<uint8_t, 80 * 25> lastPage_{};
+    std::optional<std::chrono::steady_clock::time_point> ctrlCSince_;
     bool noteShown_ = false;
     bool tooSmall_ = false, smallShown_ = false;
     unsigned cols_ = 80, rows_ = 25;

@@ -2,6 +2,8 @@
 // the terminal given back on every way out of the program.
 #include "platform/board/board.h"
 #include "platform/core/machine.h"
+#include "platform/core/program_exit.h"
+#include "platform/host/signals.h"
 #include "platform/host/terminal.h"
 
 #include <gtest/gtest.h>
@@ -128,31 +130,55 @@ TEST_F(TerminalRestore, AnErrorStopThatUnwindsGivesTheTerminalBack) {
     EXPECT_NE(Drain().find(kLeaveScreen), std::string::npos);
 }
 
+// A stop signal asks the machine to stop (the program then ends its own way); a second one
+// before that happens, or a crash, ends the process by the signal, the terminal given back first.
 TEST_F(TerminalRestore, ASignalThatEndsTheProgramGivesTheTerminalBackFirst) {
     struct Case {
         const char* what;
         int signal;
-    } cases[] = {{"Ctrl-C from outside", SIGINT},
-                 {"kill", SIGTERM},
-                 {"the terminal hung up", SIGHUP},
-                 {"a crash", SIGSEGV}};
+        int exitCode; // of the stop asked for; 0: the signal ends the process at once
+    } cases[] = {{"Ctrl-C from outside", SIGINT, 130},
+                 {"kill", SIGTERM, 143},
+                 {"the terminal hung up", SIGHUP, 129},
+                 {"a crash", SIGSEGV, 0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Cooked()) << c.what;
         Drain();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            platform::installSignalHandlers();
             platform::TerminalHost term(platform::machine(), slave_, slave_);
             raise(c.signal);
-            _exit(0); // not reached: the signal ends the program
+            if (platform::pendingStop() != c.exitCode) _exit(3);
+            raise(c.signal); // not taken yet: the second one ends the program
+            _exit(0);        // not reached
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
-            << c.what << ": the program still ends by its signal";
+            << c.what << ": ended by its signal, status " << status;
         EXPECT_TRUE(Cooked()) << c.what;
         EXPECT_NE(Drain().find(kLeaveScreen), std::string::npos) << c.what;
     }
+}
+
+TEST(StopRequest, TakenAtTheNextSafePointWithItsExitCode) {
+    platform::Machine& m = platform::bootMachine(platform::MachineConfig{});
+    int taken = 0;
+    m.safePoint();
+    platform::requestStop(143);
+    EXPECT_EQ(platform::pendingStop(), 143) << "no handler yet: the stop waits";
+    m.safePoint();
+    m.setStopHandler([&taken](int code) {
+        taken = code;
+        throw platform::ProgramExit(code, "stopped");
+    });
+    EXPECT_THROW(m.safePoint(), platform::ProgramExit);
+    EXPECT_EQ(taken, 143);
+    EXPECT_EQ(platform::pendingStop(), 0);
+    EXPECT_NO_THROW(m.safePoint()) << "taken once";
+    platform::shutdownMachine();
 }
 
 } // namespace
