@@ -1,13 +1,18 @@
 #include "platform/host/serial_link_host.h"
 
+#include "platform/bios/keyboard_bios.h"
 #include "platform/core/program_exit.h"
+#include "platform/host/signals.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -38,12 +43,45 @@ std::string errorText() {
     return std::strerror(errno);
 }
 
+// How long the far end of a pseudo-terminal gets to read what was sent before the line closes,
+// and how long the system waits for an answer before the note names the line.
+constexpr auto kDrainLimit = std::chrono::seconds(5);
+constexpr auto kNoteAfter = std::chrono::milliseconds(700);
+
+// The settings of the serial devices as they were found, put back when they close, also by a
+// signal that ends the process (only async-signal-safe calls there).
+struct SavedDevice {
+    volatile std::sig_atomic_t active = 0;
+    int fd = -1;
+    termios mode{};
+};
+SavedDevice savedDevices[2];
+
+void restoreSerialDevices() {
+    for (SavedDevice& d : savedDevices)
+        if (d.active) {
+            d.active = 0;
+            tcsetattr(d.fd, TCSANOW, &d.mode);
+        }
+}
+
 } // namespace
 
-HostSerialLink::HostSerialLink(Machine& m, int fd, std::string path, bool pseudo)
-    : m_(m), fd_(fd), path_(std::move(path)), pseudo_(pseudo) {
+HostSerialLink::HostSerialLink(Machine& m, int fd, std::string path, bool pseudo,
+                               std::string portName)
+    : m_(m), fd_(fd), path_(std::move(path)), portName_(std::move(portName)), pseudo_(pseudo) {
     termios t{};
     if (tcgetattr(fd_, &t) == 0) {
+        if (!pseudo_)
+            for (SavedDevice& d : savedDevices)
+                if (!d.active) {
+                    d.fd = fd_;
+                    d.mode = t;
+                    d.active = 1;
+                    saved_ = &d - savedDevices;
+                    addRestoreAction(restoreSerialDevices);
+                    break;
+                }
         cfmakeraw(&t);
         t.c_cflag |= CLOCAL | CREAD;
         t.c_cc[VMIN] = 0;
@@ -55,7 +93,55 @@ HostSerialLink::HostSerialLink(Machine& m, int fd, std::string path, bool pseudo
 
 HostSerialLink::~HostSerialLink() {
     m_.removePoller(this);
+    drain();
+    if (saved_ >= 0) {
+        SavedDevice& d = savedDevices[saved_];
+        if (d.active) {
+            tcsetattr(fd_, TCSANOW, &d.mode);
+            d.active = 0;
+        }
+    }
     ::close(fd_);
+}
+
+void HostSerialLink::drain() {
+    if (!sentSinceDrain_) return;
+    sentSinceDrain_ = false;
+    if (!pseudo_) {
+        tcdrain(fd_); // a real line: until the last character has left
+        return;
+    }
+    if (!farSideSeen_) return; // nobody ever opened the far end: what was sent is lost already
+    // A pseudo-terminal drops what its far end has not read when this end closes: wait until
+    // the far end's input queue is empty (three looks in a row, for what is still on its way).
+    int far = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (far < 0) return;
+    const auto end = std::chrono::steady_clock::now() + kDrainLimit;
+    int emptyLooks = 0, left = 0;
+    while (emptyLooks < 3) {
+        if (ioctl(far, FIONREAD, &left) != 0) break;
+        emptyLooks = left == 0 ? emptyLooks + 1 : 0;
+        if (std::chrono::steady_clock::now() > end) {
+            hostWarning(portName_ + ": the program on " + path_ + " did not read the last " +
+                        std::to_string(left) + " characters sent; they are lost");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(far);
+}
+
+void HostSerialLink::modemControl(bool dtr, bool) {
+    if (dtrOn_ && !dtr) drain(); // the port is closed: what was sent reaches the far end first
+    dtrOn_ = dtr;
+}
+
+void HostSerialLink::noteWaiting(bool waiting) {
+    auto* kb = m_.get<KeyboardBios>();
+    ConsoleHost* host = kb ? kb->host() : nullptr;
+    if (!host || waiting == noted_) return;
+    noted_ = waiting;
+    host->note(waiting ? "[" + portName_ + ": waiting for the plotter on " + path_ + "]" : "");
 }
 
 std::unique_ptr<HostSerialLink> HostSerialLink::openDevice(Machine& m, const std::string& path) {
@@ -65,7 +151,7 @@ std::unique_ptr<HostSerialLink> HostSerialLink::openDevice(Machine& m, const std
         ::close(fd);
         runError("cannot use " + path + " as a serial line: not a terminal device");
     }
-    return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, false));
+    return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, false, path));
 }
 
 std::unique_ptr<HostSerialLink> HostSerialLink::openPseudoTerminal(Machine& m,
@@ -78,8 +164,9 @@ std::unique_ptr<HostSerialLink> HostSerialLink::openPseudoTerminal(Machine& m,
     }
     const char* name = ptsname(fd);
     std::string path = name ? name : "";
+    // Said before a terminal is taken over, so that it stays on the screen.
     std::cerr << portName << " is connected to the pseudo-terminal " << path << std::endl;
-    return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, true));
+    return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, true, portName));
 }
 
 void HostSerialLink::lineClosed() {
@@ -87,9 +174,13 @@ void HostSerialLink::lineClosed() {
 }
 
 void HostSerialLink::transmit(uint8_t byte) {
+    if (!awaitingSince_) awaitingSince_ = std::chrono::steady_clock::now();
     for (;;) {
         ssize_t n = ::write(fd_, &byte, 1);
-        if (n == 1) return;
+        if (n == 1) {
+            sentSinceDrain_ = true;
+            return;
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd p{fd_, POLLOUT, 0};
@@ -121,12 +212,18 @@ void HostSerialLink::poll(int64_t waitMicros) {
     int timeoutMs = int((waitMicros + 999) / 1000);
     int r = ::poll(&p, 1, timeoutMs);
     if (r < 0) return;
+    // The system waits, and what it sent has had no answer for a while: it waits for the
+    // plotter, and the person at the terminal is told where it is expected.
+    if (pseudo_ && awaitingSince_ && std::chrono::steady_clock::now() - *awaitingSince_ > kNoteAfter)
+        noteWaiting(true);
     if (r == 0 || !(p.revents & (POLLHUP | POLLERR))) farSideSeen_ = true;
     if (r == 0) return;
     if (p.revents & POLLIN) {
         uint8_t buf[256];
         ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
+            awaitingSince_.reset();
+            noteWaiting(false);
             for (ssize_t i = 0; i < n; ++i)
                 deliver(buf[i]);
             return;

@@ -6,6 +6,8 @@
 #include "platform/chips/serial_link.h"
 #include "platform/core/machine.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,20 +23,33 @@ class HostSerialLink final : public SerialLink, public HostPoller {
 
     void transmit(uint8_t byte) override;
     void configure(const LineSettings& s) override;
+    // DTR dropping closes the port: everything sent is taken by the far end first.
+    void modemControl(bool dtr, bool rts) override;
     void poll(int64_t waitMicros) override;
 
     // The path of the device, or of the pseudo-terminal's far end.
     const std::string& path() const { return path_; }
 
   private:
-    HostSerialLink(Machine& m, int fd, std::string path, bool pseudo);
+    HostSerialLink(Machine& m, int fd, std::string path, bool pseudo, std::string portName);
     [[noreturn]] void lineClosed();
+    // Waits until what was sent has been taken: a real line until it has left (tcdrain), a
+    // pseudo-terminal until its far end has read it, within a bounded time (a note at the end of
+    // the run says what was lost).
+    void drain();
+    // The note line names the pseudo-terminal while the system waits for the plotter.
+    void noteWaiting(bool waiting);
 
     Machine& m_;
     int fd_;
-    std::string path_;
+    std::string path_, portName_;
     bool pseudo_;
     bool farSideSeen_ = false; // a pseudo-terminal hangs up until its far end is opened
+    bool sentSinceDrain_ = false;
+    bool dtrOn_ = false;
+    bool noted_ = false;
+    long saved_ = -1; // the slot of the device's settings as found
+    std::optional<std::chrono::steady_clock::time_point> awaitingSince_;
 };
 
 } // namespace platform
