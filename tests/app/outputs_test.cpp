@@ -110,7 +110,7 @@ TEST_F(Outputs, AFileThatCannotBeWrittenIsNamedAndTheExitCodeTellsIt) {
         {"missing/x.prn", "No such file or directory"},
     };
     for (const Case& c : cases) {
-        RunResult r = Run("spurscope", kPrintedRun, "--printer=" + c.printer);
+        RunResult r = Run("spurscope", kPrintedRun, "--printer=file:" + c.printer);
         EXPECT_EQ(r.exitCode, 74) << c.printer << ": " << r.err;
         EXPECT_NE(r.err.find("spurscope: could not write " + c.printer + ": " + c.reason + "\n"),
                   std::string::npos)
@@ -147,7 +147,7 @@ TEST_F(Outputs, AReadOnlyFolderIsRefusedOrNamed) {
     EXPECT_NE(atStart.err.find("cannot use the output folder ../ro: Permission denied"),
               std::string::npos)
         << atStart.err;
-    RunResult during = Run("spurscope", kPrintedRun, "--printer=../ro/printer.prn", asUser);
+    RunResult during = Run("spurscope", kPrintedRun, "--printer=file:../ro/printer.prn", asUser);
     EXPECT_EQ(during.exitCode, 74) << during.err;
     EXPECT_NE(during.err.find("could not write ../ro/printer.prn: Permission denied"),
               std::string::npos)
