@@ -355,7 +355,7 @@ void TerminalHost::refresh() {
         if (picture_)
             drawPicture();
         else if (!noteText_.empty() && !noteShown_)
-            showNote(0);
+            showNote(terminalSize().rows, 0);
         return;
     }
     if (pictureShown_) {
@@ -400,7 +400,7 @@ void TerminalHost::refresh() {
     if (!noteText_.empty() && (!out.empty() || !noteShown_)) {
         emit(out);
         out.clear();
-        showNote(lastRowEnd);
+        showNote(int(kTextRows), lastRowEnd);
         shownRow_ = shownCol_ = -1; // the cursor went to the note
     }
     int row = video_.cursorRow(), col = std::min<int>(video_.cursorCol(), int(cols) - 1);
@@ -496,20 +496,22 @@ std::optional<std::string> TerminalHost::readLine() {
 void TerminalHost::note(const std::string& text) {
     if (!mirror_ || finished_) return;
     if (noteText_ == text) return;
-    if (noteShown_ && !tooSmall_) emit("\x1b[0m\x1b[25;1H\x1b[2K");
+    if (noteShown_ && !tooSmall_) emit("\x1b[0m\x1b[" + std::to_string(noteRow_) + ";1H\x1b[2K");
     noteText_ = text;
     noteShown_ = false;
     shownValid_ = false; // the last row is drawn again, the note after it
     refresh();
 }
 
-void TerminalHost::showNote(unsigned afterColumn) {
+void TerminalHost::showNote(int row, unsigned afterColumn) {
     noteShown_ = true;
+    noteRow_ = row;
     if (tooSmall_) return;
     // Beside what the system shows on its last row, or from its start.
     unsigned col = afterColumn == 0 ? 1 : afterColumn + 3;
     if (col + noteText_.size() > 81) col = 1;
-    emit("\x1b[0m\x1b[25;" + std::to_string(col) + "H" + (col == 1 ? "\x1b[2K" : "") + noteText_);
+    emit("\x1b[0m\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" +
+         (col == 1 ? "\x1b[2K" : "") + noteText_);
 }
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {

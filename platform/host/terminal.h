@@ -86,7 +86,8 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     void emit(const std::string& s);
     void checkSize();
     void checkCtrlC();
-    void showNote(unsigned afterColumn);
+    // The note on the row given, beside what the system shows there (its last column used).
+    void showNote(int row, unsigned afterColumn);
 
     Machine& m_;
     KeyboardBios& kb_;
@@ -112,6 +113,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     std::array<uint8_t, 80 * 25> lastPage_{};
     std::optional<std::chrono::steady_clock::time_point> ctrlCSince_;
     bool noteShown_ = false;
+    int noteRow_ = int(kTextRows);
     bool tooSmall_ = false, smallShown_ = false;
     unsigned cols_ = 80, rows_ = 25;
 };
