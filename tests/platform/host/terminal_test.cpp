@@ -163,21 +163,27 @@ TEST_F(TerminalRestore, ASignalThatEndsTheProgramGivesTheTerminalBackFirst) {
     }
 }
 
-TEST(StopRequest, TakenAtTheNextSafePointWithItsExitCode) {
+TEST(StopRequest, TakenAtTheHostCheckWithItsExitCode) {
     platform::Machine& m = platform::bootMachine(platform::MachineConfig{});
     int taken = 0;
-    m.safePoint();
     platform::requestStop(143);
+    m.hostCheck();
     EXPECT_EQ(platform::pendingStop(), 143) << "no handler yet: the stop waits";
-    m.safePoint();
     m.setStopHandler([&taken](int code) {
         taken = code;
         throw platform::ProgramExit(code, "stopped");
     });
-    EXPECT_THROW(m.safePoint(), platform::ProgramExit);
+    bool thrown = false;
+    try {
+        for (int i = 0; i < 1000; ++i) // within a few hundred safe points
+            m.safePoint();
+    } catch (const platform::ProgramExit&) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
     EXPECT_EQ(taken, 143);
     EXPECT_EQ(platform::pendingStop(), 0);
-    EXPECT_NO_THROW(m.safePoint()) << "taken once";
+    EXPECT_NO_THROW(m.hostCheck()) << "taken once";
     platform::shutdownMachine();
 }
 
