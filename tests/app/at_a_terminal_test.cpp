@@ -18,13 +18,14 @@ class AtATerminal : public testsupport::TempFolderTest {
         if (!Tmux::Available()) GTEST_SKIP() << "tmux is not installed";
         TempFolderTest::SetUp();
     }
-    // Starts program with options in a window of the given size.
+    // Starts program with options in a window of the given size; the graphics screen is not
+    // drawn there (its note alone stands on the last row).
     std::unique_ptr<Tmux> Start(const std::string& program, const std::string& options = "",
                                 int cols = 80, int rows = 25, const std::string& env = "") {
         auto t = std::make_unique<Tmux>(dir.string(), cols, rows);
         EXPECT_TRUE(t->Start("env -u HPPLOT -u GRDEV " + env + " " +
-                             testsupport::Quoted(testsupport::ProgramPath(program)) + " " +
-                             options));
+                             testsupport::Quoted(testsupport::ProgramPath(program)) +
+                             " --display=none " + options));
         return t;
     }
     // Waits for each prompt in turn and types its answer and Enter.
