@@ -41,7 +41,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
         std::string value;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--") {
+            if (i + 1 < argc) out.error = "unexpected argument '" + std::string(argv[i + 1]) + "'";
+            break; // the end of the options; the programs take no other arguments
+        } else if (arg == "--version" || arg == "-V") {
             out.version = true;
         } else if (arg == "--quiet") {
             out.quiet = true;
@@ -174,10 +177,36 @@ std::string helpText(const std::string& program) {
            "                      program could notice it (see the README)\n"
            "  --quiet             no transcript on standard output when the answers come from\n"
            "                      a file or a pipe\n"
-           "  --help              this text\n"
-           "  --version           the program's version\n"
+           "  -h, --help          this text\n"
+           "  -V, --version       the program's version\n"
+           "  --                  the end of the options\n"
            "\n"
-           "Answers may be typed at a terminal or given on standard input, one per line.\n";
+           "Answers may be typed at a terminal or given on standard input, one per line.\n"
+           "\n"
+           "Environment:\n"
+           "  GRDEV     screen adapter choice: H... the Hercules card, E...16... the EGA in\n"
+           "            16 colours\n"
+           "  HPPLOT    plotter line: baud,parity,stop bits,port (for example 9600,N,1,1)\n"
+           "  GRLMRG, GRTMRG, GRBMRG, GRPRLQ\n"
+           "            left, top and bottom margins and line spacing of the printer dump\n"
+           "\n"
+           "Files, in the output folder (a missing one is made):\n"
+           "  screen-N.png                 the graphics screen at the N-th wait for a key\n"
+           "  spurplot.hgl, .svg, .png     the built-in plotter's commands and sheet\n"
+           "  printer.prn, printout.*      the printer's bytes and the built-in printer's sheets\n"
+           "At the end a summary on standard error names every file written, left incomplete\n"
+           "or lost.\n"
+           "\n"
+           "Exit status:\n"
+           "  0    the chart was drawn and every file written\n"
+           "  1    the input ended before an answer, or the program stopped (no graphics\n"
+           "       adapter, no Hercules card, a memory allocation error)\n"
+           "  2    the command line was not understood, or the output folder cannot be used\n"
+           "  70   an internal failure\n"
+           "  74   a file could not be written (the run itself ended well)\n"
+           "  106, 201, 200, 205, 207   an answer that is not a number, out of range; a\n"
+           "       division by zero, a floating point overflow, an invalid operation\n"
+           "  129  stopped by SIGHUP     130  stopped by Ctrl-C or SIGINT     143  by SIGTERM\n";
 }
 
 } // namespace platform
