@@ -8,9 +8,7 @@ namespace {
 
 using testsupport::Tmux;
 
-struct Step {
-    std::string prompt, keys;
-};
+using Step = testsupport::DialogStep;
 
 class AtATerminal : public testsupport::TempFolderTest {
   protected:
@@ -32,26 +30,13 @@ class AtATerminal : public testsupport::TempFolderTest {
     static void Answer(const Tmux& t, const std::vector<Step>& steps) {
         for (const Step& s : steps) {
             ASSERT_TRUE(t.WaitFor(s.prompt)) << "waiting for " << s.prompt << "\n" << t.Screen();
-            if (!s.keys.empty()) t.Type(s.keys);
+            if (!s.answer.empty()) t.Type(s.answer);
             t.Keys("Enter");
         }
     }
 };
 
-const std::vector<Step> kDialog = {
-    {"screen-1.png", ""},
-    {"MAX INPUT FREQUENCY =", "18"},
-    {"MIN INPUT FREQUENCY =", "2"},
-    {"L.O. FREQUENCY =", "20"},
-    {"MAX OUTPUT FREQUENCY =", "6"},
-    {"MIN OUTPUT FREQUENCY =", "0.5"},
-    {"MAX ORDER =", "5"},
-    {"INPUT FREQUENCY AXIS TIC SPACING =", "1"},
-    {"OUTPUT FREQUENCY AXIS TIC SPACING =", "0.5"},
-    {"DRAW GRIDS (Y/N) ?", "Y"},
-    {"screen-2.png", ""},
-    {"screen-3.png", ""},
-};
+const std::vector<Step>& kDialog = testsupport::TypicalChartDialog();
 
 // After the program has ended, the questions and answers are still on the screen, followed by
 // what the program had to say on standard error.

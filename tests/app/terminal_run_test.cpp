@@ -1,5 +1,7 @@
 // The screen program at a terminal, as a person meets it: run in a tmux pane of 80 x 26, keys
 // typed into it, the pane read back.
+#include "support/program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,34 +81,20 @@ class TerminalRun : public testing::Test {
 // pairs, and nothing scrolls the banner away.
 TEST_F(TerminalRun, DialogFollowsRowAfterRowOnTheColourEga) {
     Start("GRDEV=E16", "--adapter=ega");
-    struct Step {
-        std::string waitFor, answer;
-    };
-    const Step steps[] = {
-        {"screen-1.png", ""},
-        {"MAX INPUT FREQUENCY =", "18"},
-        {"MIN INPUT FREQUENCY =", "2"},
-        {"L.O. FREQUENCY =", "20"},
-        {"MAX OUTPUT FREQUENCY =", "6"},
-        {"MIN OUTPUT FREQUENCY =", "0.5"},
-        {"MAX ORDER =", "5"},
-        {"INPUT FREQUENCY AXIS TIC SPACING =", "1"},
-        {"OUTPUT FREQUENCY AXIS TIC SPACING =", "0.5"},
-        {"DRAW GRIDS (Y/N) ?", "Y"},
-        {"screen-2.png", ""},
-        {"screen-3.png", ""},
-        {"ADD I/O FILTER BOUNDARY LINES (Y/N) ?", "Y"},
-        {"ADD INPUT BOUNDARIES (Y/N) ?", "Y"},
-        {"UPPER INPUT VALUE =", "15.5"},
-        {"LOWER INPUT VALUE =", "4.5"},
-        {"screen-4.png", ""},
-        {"ADD OUTPUT BOUNDARIES (Y/N) ?", "Y"},
-        {"UPPER OUTPUT VALUE =", "5.25"},
-        {"LOWER OUTPUT VALUE =", "1.25"},
-        {"screen-5.png", ""},
-    };
-    for (const Step& s : steps) {
-        ASSERT_TRUE(WaitFor(s.waitFor)) << s.waitFor << "\n" << Pane();
+    std::vector<testsupport::DialogStep> steps = testsupport::TypicalChartDialog();
+    steps.insert(steps.end(), {
+                                  {"ADD I/O FILTER BOUNDARY LINES (Y/N) ?", "Y"},
+                                  {"ADD INPUT BOUNDARIES (Y/N) ?", "Y"},
+                                  {"UPPER INPUT VALUE =", "15.5"},
+                                  {"LOWER INPUT VALUE =", "4.5"},
+                                  {"screen-4.png", ""},
+                                  {"ADD OUTPUT BOUNDARIES (Y/N) ?", "Y"},
+                                  {"UPPER OUTPUT VALUE =", "5.25"},
+                                  {"LOWER OUTPUT VALUE =", "1.25"},
+                                  {"screen-5.png", ""},
+                              });
+    for (const testsupport::DialogStep& s : steps) {
+        ASSERT_TRUE(WaitFor(s.prompt)) << s.prompt << "\n" << Pane();
         Type(s.answer);
     }
     ASSERT_TRUE(WaitFor("EPSON PRINTOUT OF GRAPH (Y/N) ?")) << Pane();

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,6 +27,31 @@ inline std::string Quoted(const std::string& s) {
     for (char c : s)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+// One step of a dialog typed at a terminal: what to wait for (a question, or the note of a saved
+// picture) and the answer to type then (empty: Enter alone).
+struct DialogStep {
+    std::string prompt, answer;
+};
+
+// The typical chart's dialog from the first picture to the chart on the screen.
+inline const std::vector<DialogStep>& TypicalChartDialog() {
+    static const std::vector<DialogStep> steps = {
+        {"screen-1.png", ""},
+        {"MAX INPUT FREQUENCY =", "18"},
+        {"MIN INPUT FREQUENCY =", "2"},
+        {"L.O. FREQUENCY =", "20"},
+        {"MAX OUTPUT FREQUENCY =", "6"},
+        {"MIN OUTPUT FREQUENCY =", "0.5"},
+        {"MAX ORDER =", "5"},
+        {"INPUT FREQUENCY AXIS TIC SPACING =", "1"},
+        {"OUTPUT FREQUENCY AXIS TIC SPACING =", "0.5"},
+        {"DRAW GRIDS (Y/N) ?", "Y"},
+        {"screen-2.png", ""},
+        {"screen-3.png", ""},
+    };
+    return steps;
 }
 
 struct RunResult {
