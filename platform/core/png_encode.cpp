@@ -202,25 +202,38 @@ std::string Encode(int width, int height, int depth, int type, const std::string
 constexpr std::size_t kPartPixels = std::size_t(1) << 18;
 constexpr int kMostParts = 4;
 
-} // namespace
-
-std::string EncodeGreyPng(int width, int height, int bandRows,
-                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
+// The PNG of a picture drawn in bands of bandRows rows, channels bytes a pixel: 1 for 8-bit
+// grey, 3 for 8-bit RGB.
+std::string EncodeBands(int width, int height, int bandRows, int channels,
+                        const std::function<void(int top, int rows, uint8_t* band)>& draw) {
     if (width <= 0 || height <= 0 || bandRows <= 0) return "";
+    const std::size_t rowBytes = std::size_t(width) * channels;
     auto makePacker = [&]() -> RowPacker {
         // Each part draws its bands into a buffer of its own.
-        auto band = std::make_shared<std::vector<uint8_t>>(std::size_t(width) * bandRows);
+        auto band = std::make_shared<std::vector<uint8_t>>(rowBytes * bandRows);
         auto bandTop = std::make_shared<int>(-1);
         return [&, band, bandTop](int y, bool, unsigned char* row) {
             if (*bandTop < 0 || y >= *bandTop + bandRows) {
                 *bandTop = y;
                 draw(y, std::min(bandRows, height - y), band->data());
             }
-            std::copy_n(&(*band)[std::size_t(y - *bandTop) * width], width, row + 1);
+            std::copy_n(&(*band)[std::size_t(y - *bandTop) * rowBytes], rowBytes, row + 1);
             return true;
         };
     };
-    return Encode(width, height, 8, 0, "", kMostParts, bandRows, makePacker);
+    return Encode(width, height, 8, channels == 3 ? 2 : 0, "", kMostParts, bandRows, makePacker);
+}
+
+} // namespace
+
+std::string EncodeGreyPng(int width, int height, int bandRows,
+                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
+    return EncodeBands(width, height, bandRows, 1, draw);
+}
+
+std::string EncodeRgbPng(int width, int height, int bandRows,
+                         const std::function<void(int top, int rows, uint8_t* rgb)>& draw) {
+    return EncodeBands(width, height, bandRows, 3, draw);
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {

@@ -17,5 +17,8 @@ std::string EncodePng(const uint32_t* pixels, int width, int height);
 // several threads at once.
 std::string EncodeGreyPng(int width, int height, int bandRows,
                           const std::function<void(int top, int rows, uint8_t* grey)>& draw);
+// The same in 8-bit RGB: draw fills width red, green, blue triples a row.
+std::string EncodeRgbPng(int width, int height, int bandRows,
+                         const std::function<void(int top, int rows, uint8_t* rgb)>& draw);
 
 } // namespace platform

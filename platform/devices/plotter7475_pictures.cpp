@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <zlib.h>
 
 namespace platform {
@@ -237,19 +239,83 @@ class PdfWriter final : public PathWriter {
 // PNG: the paper at the given resolution, inked where the round tip of the pen passes. A pixel
 // takes ink in proportion to how much of it the pen covers; the cover of the segments of a stroke
 // is joined before it is inked, so that where they meet no pixel is inked twice.
-// The picture shared by the writers that ink it, each its own rows: row y belongs to band
-// y mod bands. The last to finish encodes it.
+// The picture is held as the ink on the paper, 0 where there is none, in memory the system hands
+// out zeroed, so that paper never drawn on costs nothing. It is shared by the writers that ink
+// it, each its own rows: row y belongs to band y mod bands, and each band keeps its rows in a
+// picture of its own, one byte a pixel while every pen that drew on it was grey, three (red,
+// green, blue) from its first coloured pen on. The last to finish encodes it.
+
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using ZeroedBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+
+ZeroedBytes Zeroed(std::size_t n) {
+    auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
+    if (!p) throw std::bad_alloc();
+    return ZeroedBytes(p);
+}
+
+// The ink a pen leaves where it covers a of 255 of a pixel that had from; the same rounding as
+// mixing the colours themselves, since 255 - ink is the colour.
+inline uint8_t Mix(uint32_t from, uint32_t to, uint32_t a) {
+    return uint8_t((from * (255 - a) + to * a + 127) / 255);
+}
+
+struct BandInk {
+    BandInk(int width, int rows)
+        : pixels(std::size_t(width) * rows), ink(Zeroed(pixels)), cover(Zeroed(pixels)) {}
+    // From one byte a pixel to three, every pixel as it was.
+    void makeColour() {
+        if (colour) return;
+        ZeroedBytes rgb = Zeroed(3 * pixels);
+        for (std::size_t i = 0; i < pixels; ++i)
+            if (uint8_t v = ink[i]) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = v;
+        ink = std::move(rgb);
+        colour = true;
+    }
+    std::size_t pixels;
+    bool colour = false;
+    ZeroedBytes ink;
+    ZeroedBytes cover; // of the stroke being joined, 0 elsewhere
+};
+
 struct Raster {
     Raster(OutputFile& f, double dotsPerInch, int bandCount)
         : file(f), scale(dotsPerInch / 1016.0), width(int(std::lround(kSheetWidth * scale))),
-          height(int(std::lround(kSheetHeight * scale))), bands(bandCount),
-          pixels(std::size_t(width) * height, 0xFFFFFF), cover(pixels.size(), 0),
-          unfinished(bandCount) {}
+          height(int(std::lround(kSheetHeight * scale))), bands(bandCount), unfinished(bandCount) {
+        for (int b = 0; b < bands; ++b)
+            bandInk.emplace_back(width, (height - b + bands - 1) / bands);
+    }
+    const uint8_t* row(int y) const {
+        const BandInk& b = bandInk[std::size_t(y % bands)];
+        return b.ink.get() + std::size_t(y / bands) * width * (b.colour ? 3 : 1);
+    }
+    // The picture in 8-bit grey while it has no colour, else in RGB.
+    std::string encode() const {
+        bool colour =
+            std::any_of(bandInk.begin(), bandInk.end(), [](const BandInk& b) { return b.colour; });
+        if (!colour)
+            return EncodeGreyPng(width, height, 1, [this](int top, int, uint8_t* grey) {
+                const uint8_t* ink = row(top);
+                for (int x = 0; x < width; ++x)
+                    grey[x] = uint8_t(255 - ink[x]);
+            });
+        return EncodeRgbPng(width, height, 1, [this](int top, int, uint8_t* rgb) {
+            const uint8_t* ink = row(top);
+            if (bandInk[std::size_t(top % bands)].colour) {
+                for (int i = 0; i < 3 * width; ++i)
+                    rgb[i] = uint8_t(255 - ink[i]);
+            } else {
+                for (int x = 0; x < width; ++x)
+                    rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = uint8_t(255 - ink[x]);
+            }
+        });
+    }
     OutputFile& file;
     double scale;
     int width, height, bands;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> cover;
+    std::vector<BandInk> bandInk;
     std::atomic<int> unfinished;
 };
 
@@ -258,8 +324,8 @@ class PngWriter final : public PathWriter {
     PngWriter(std::shared_ptr<Raster> raster, int band)
         : PathWriter(2048), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
-          radius_(std::max(kPenWidth * scale_, 1.0) / 2), pixels_(raster_->pixels),
-          cover_(raster_->cover) {}
+          radius_(std::max(kPenWidth * scale_, 1.0) / 2),
+          ink_(raster_->bandInk[std::size_t(band)]) {}
 
   private:
     struct Point {
@@ -268,8 +334,9 @@ class PngWriter final : public PathWriter {
 
     void beginRun(const PenStyle& style) override {
         PenColour c = PenColourOf(style.pen);
-        colour_ = uint32_t(std::lround(c.r * 255)) << 16 | uint32_t(std::lround(c.g * 255)) << 8 |
-                  uint32_t(std::lround(c.b * 255));
+        for (int k = 0; k < 3; ++k)
+            pen_[k] = uint8_t(255 - std::lround((k == 0 ? c.r : k == 1 ? c.g : c.b) * 255));
+        if (pen_[0] != pen_[1] || pen_[1] != pen_[2]) ink_.makeColour();
         dashes_.clear();
         for (double d : DashLengths(style))
             dashes_.push_back(d * scale_);
@@ -292,7 +359,7 @@ class PngWriter final : public PathWriter {
     }
     void complete() override {
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            raster_->file.write(EncodePng(pixels_.data(), width_, height_));
+            raster_->file.write(raster_->encode());
     }
 
     Point device(double x, double y) const {
@@ -331,27 +398,35 @@ class PngWriter final : public PathWriter {
         cover(a, b, [this](std::size_t i, uint8_t v) { join(i, v); });
     }
     void join(std::size_t i, uint8_t v) {
-        if (cover_[i] == 0) touched_.push_back(uint32_t(i));
-        cover_[i] = std::max(cover_[i], v);
+        uint8_t& c = ink_.cover[i];
+        if (c == 0) touched_.push_back(uint32_t(i));
+        c = std::max(c, v);
     }
     void endStroke() {
         if (pending_ && !joined_)
             cover(first_[0], first_[1], [this](std::size_t i, uint8_t v) { inkPixel(i, v); });
         for (uint32_t i : touched_) {
-            inkPixel(i, cover_[i]);
-            cover_[i] = 0;
+            inkPixel(i, ink_.cover[i]);
+            ink_.cover[i] = 0;
         }
         touched_.clear();
         pending_ = joined_ = false;
     }
+    // Whether pixel i has the pen's colour already, so that more ink changes nothing.
+    bool atPen(std::size_t i) const {
+        if (!ink_.colour) return ink_.ink[i] == pen_[0];
+        const uint8_t* p = &ink_.ink[3 * i];
+        return p[0] == pen_[0] && p[1] == pen_[1] && p[2] == pen_[2];
+    }
     void inkPixel(std::size_t i, uint32_t a) {
-        uint32_t p = pixels_[i];
-        if (p == colour_) return;
-        auto mix = [a](uint32_t from, uint32_t to) {
-            return (from * (255 - a) + to * a + 127) / 255;
-        };
-        pixels_[i] = mix(p >> 16, colour_ >> 16) << 16 |
-                     mix(p >> 8 & 255, colour_ >> 8 & 255) << 8 | mix(p & 255, colour_ & 255);
+        if (atPen(i)) return;
+        if (!ink_.colour) {
+            ink_.ink[i] = Mix(ink_.ink[i], pen_[0], a);
+            return;
+        }
+        uint8_t* p = &ink_.ink[3 * i];
+        for (int k = 0; k < 3; ++k)
+            p[k] = Mix(p[k], pen_[k], a);
     }
     // The cover of the pen moved from a to b: at a pixel centre at distance d from the segment,
     // radius + 1/2 - d, limited to 0..1. Row by row, only where the pen's band crosses the row.
@@ -376,13 +451,13 @@ class PngWriter final : public PathWriter {
             int x0 = std::max(0, int(std::ceil(lo - 0.5)));
             int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
             double py = cy - a.y;
-            std::size_t row = std::size_t(y) * width_;
+            std::size_t row = std::size_t(y / bands) * width_; // the band's own rows
             double px = x0 + 0.5 - a.x;
             // Along the row the projection on the segment and the distance from its line grow
             // by dx and dy per pixel.
             double along = px * dx + py * dy, across = px * dy - py * dx;
             for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
-                if (pixels_[row + x] == colour_) continue; // more ink changes nothing
+                if (atPen(row + x)) continue; // more ink changes nothing
                 double d;
                 if (along >= 0 && along <= len2 && len > 0) {
                     d = std::abs(across) * invLen;
@@ -402,10 +477,9 @@ class PngWriter final : public PathWriter {
     double scale_;
     int width_, height_;
     double radius_; // pixels
-    std::vector<uint32_t>& pixels_;
-    std::vector<uint8_t>& cover_;
+    BandInk& ink_;
     std::vector<uint32_t> touched_;
-    uint32_t colour_ = 0;
+    uint8_t pen_[3] = {};        // the pen's ink: 255 less its red, green, blue
     std::vector<double> dashes_; // pixels
     std::size_t dash_ = 0;
     double dashLeft_ = 0;
