@@ -242,8 +242,8 @@ class PdfWriter final : public PathWriter {
 // The picture is held as the ink on the paper, 0 where there is none, in memory the system hands
 // out zeroed, so that paper never drawn on costs nothing. It is shared by the writers that ink
 // it, each its own rows: row y belongs to band y mod bands, and each band keeps its rows in a
-// picture of its own, one byte a pixel while every pen that drew on it was grey, three (red,
-// green, blue) from its first coloured pen on. The last to finish encodes it.
+// picture of its own, one byte a pixel while every pen taken so far was grey, three (red, green,
+// blue) from the first coloured pen on. The last to finish encodes it.
 
 struct FreeBytes {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -291,11 +291,10 @@ struct Raster {
         const BandInk& b = bandInk[std::size_t(y % bands)];
         return b.ink.get() + std::size_t(y / bands) * width * (b.colour ? 3 : 1);
     }
-    // The picture in 8-bit grey while it has no colour, else in RGB.
+    // The picture in 8-bit grey while it has no colour, else in RGB. Every writer sees every
+    // pen, so the bands change their form together.
     std::string encode() const {
-        bool colour =
-            std::any_of(bandInk.begin(), bandInk.end(), [](const BandInk& b) { return b.colour; });
-        if (!colour)
+        if (!bandInk[0].colour)
             return EncodeGreyPng(width, height, 1, [this](int top, int, uint8_t* grey) {
                 const uint8_t* ink = row(top);
                 for (int x = 0; x < width; ++x)
@@ -303,13 +302,8 @@ struct Raster {
             });
         return EncodeRgbPng(width, height, 1, [this](int top, int, uint8_t* rgb) {
             const uint8_t* ink = row(top);
-            if (bandInk[std::size_t(top % bands)].colour) {
-                for (int i = 0; i < 3 * width; ++i)
-                    rgb[i] = uint8_t(255 - ink[i]);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = uint8_t(255 - ink[x]);
-            }
+            for (int i = 0; i < 3 * width; ++i)
+                rgb[i] = uint8_t(255 - ink[i]);
         });
     }
     OutputFile& file;
