@@ -294,17 +294,16 @@ struct Raster {
     // The picture in 8-bit grey while it has no colour, else in RGB. Every writer sees every
     // pen, so the bands change their form together.
     std::string encode() const {
-        if (!bandInk[0].colour)
-            return EncodeGreyPng(width, height, 1, [this](int top, int, uint8_t* grey) {
-                const uint8_t* ink = row(top);
-                for (int x = 0; x < width; ++x)
-                    grey[x] = uint8_t(255 - ink[x]);
-            });
-        return EncodeRgbPng(width, height, 1, [this](int top, int, uint8_t* rgb) {
+        const bool colour = bandInk[0].colour;
+        const int rowBytes = width * (colour ? 3 : 1);
+        auto draw = [this, rowBytes](int top, int, uint8_t* out) {
             const uint8_t* ink = row(top);
-            for (int i = 0; i < 3 * width; ++i)
-                rgb[i] = uint8_t(255 - ink[i]);
-        });
+            const int n = rowBytes; // held here, so that the loop is vectorised
+            for (int i = 0; i < n; ++i)
+                out[i] = uint8_t(255 - ink[i]);
+        };
+        return colour ? EncodeRgbPng(width, height, 1, draw)
+                      : EncodeGreyPng(width, height, 1, draw);
     }
     OutputFile& file;
     double scale;

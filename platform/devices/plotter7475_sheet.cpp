@@ -1,6 +1,7 @@
 #include "platform/devices/plotter7475_sheet.h"
 #include "platform/devices/plotter7475_paths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -148,7 +149,7 @@ struct SheetPipeline::Shared {
 
 SheetPipeline::SheetPipeline(std::vector<std::unique_ptr<SheetWriter>> writers)
     : shared_(std::make_unique<Shared>()) {
-    chunk_.reserve(kChunkSteps);
+    chunk_.reserve(chunkSteps_);
     shared_->workers.resize(writers.size());
     for (std::size_t i = 0; i < writers.size(); ++i)
         shared_->workers[i].writer = std::move(writers[i]);
@@ -166,8 +167,9 @@ void SheetPipeline::style(const PenStyle& s) {
 
 void SheetPipeline::send() {
     auto chunk = std::make_shared<const Shared::Chunk>(std::move(chunk_));
+    chunkSteps_ = std::min(2 * chunkSteps_, kChunkSteps);
     chunk_ = Shared::Chunk();
-    chunk_.reserve(kChunkSteps);
+    chunk_.reserve(chunkSteps_);
     std::unique_lock lock(shared_->mutex);
     shared_->changed.wait(lock, [&] { return shared_->queue.size() < Shared::kMaxChunks; });
     shared_->queue.push_back(std::move(chunk));

@@ -80,11 +80,14 @@ class SheetPipeline {
     struct Shared;
     void add(const SheetStep& step) {
         chunk_.push_back(step);
-        if (chunk_.size() == kChunkSteps) send();
+        if (chunk_.size() == chunkSteps_) send();
     }
     void send();
 
-    static constexpr std::size_t kChunkSteps = 4096;
+    // The first chunks are small, so that the writers start while the plot is still being
+    // drawn; they grow to kChunkSteps.
+    static constexpr std::size_t kFirstChunkSteps = 128, kChunkSteps = 4096;
+    std::size_t chunkSteps_ = kFirstChunkSteps;
     std::vector<SheetStep> chunk_;
     std::unique_ptr<Shared> shared_;
     bool finished_ = false;
