@@ -262,6 +262,18 @@ inline uint8_t Mix(uint32_t from, uint32_t to, uint32_t a) {
     return uint8_t((from * (255 - a) + to * a + 127) / 255);
 }
 
+// to = 255 - from, byte by byte: the colour of the ink. In blocks of a fixed length, so that
+// the compiler makes vector instructions of them.
+void Invert(const uint8_t* __restrict from, uint8_t* __restrict to, std::size_t n) {
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t k = 0; k < kBlock; ++k)
+            to[i + k] = uint8_t(255 - from[i + k]);
+    for (; i < n; ++i)
+        to[i] = uint8_t(255 - from[i]);
+}
+
 struct BandInk {
     BandInk(int width, int rows)
         : pixels(std::size_t(width) * rows), ink(Zeroed(pixels)), cover(Zeroed(pixels)) {}
@@ -297,10 +309,7 @@ struct Raster {
         const bool colour = bandInk[0].colour;
         const int rowBytes = width * (colour ? 3 : 1);
         auto draw = [this, rowBytes](int top, int, uint8_t* out) {
-            const uint8_t* ink = row(top);
-            const int n = rowBytes; // held here, so that the loop is vectorised
-            for (int i = 0; i < n; ++i)
-                out[i] = uint8_t(255 - ink[i]);
+            Invert(row(top), out, std::size_t(rowBytes));
         };
         return colour ? EncodeRgbPng(width, height, 1, draw)
                       : EncodeGreyPng(width, height, 1, draw);
