@@ -18,6 +18,8 @@ std::vector<double> DashLengths(const PenStyle& style);
 // v with at most the given decimals (1 or 2) and no trailing zeros. Coordinates take one: a
 // tenth of a plotter unit is far finer than the pen.
 void AppendNumber(std::string& out, double v, int decimals = 1);
+// The same of n / unit (unit 1, 10 or 100) for a count already rounded.
+void AppendUnits(std::string& out, long long n, int unit);
 
 // Turns the steps into runs: a run is drawn in one pen style, each stroke of it a subpath. The
 // dots of line type 0 become subpaths of no length, which the round pen tip draws as dots. A run

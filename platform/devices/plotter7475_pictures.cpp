@@ -85,15 +85,15 @@ class SvgWriter final : public PathWriter {
         long long tx = std::llround(x * 10), ty = std::llround(y * 10);
         if (first_) {
             text_ += 'M';
-            AppendNumber(text_, double(tx) / 10);
+            AppendUnits(text_, tx, 10);
             text_ += ' ';
-            AppendNumber(text_, double(ty) / 10);
+            AppendUnits(text_, ty, 10);
             first_ = false;
         } else {
             text_ += op;
-            AppendNumber(text_, double(tx - lastX_) / 10);
+            AppendUnits(text_, tx - lastX_, 10);
             if (ty - lastY_ >= 0) text_ += ' ';
-            AppendNumber(text_, double(ty - lastY_) / 10);
+            AppendUnits(text_, ty - lastY_, 10);
         }
         lastX_ = tx, lastY_ = ty;
         if (text_.size() > 65536) flush();
@@ -186,9 +186,9 @@ class PdfWriter final : public PathWriter {
     void moveTo(double x, double y) override { point(x, y, " m\n"); }
     void lineTo(double x, double y) override { point(x, y, " l\n"); }
     void point(double x, double y, const char* op) {
-        AppendNumber(text_, std::nearbyint(x * kTenths));
+        AppendUnits(text_, std::llrint(x * kTenths), 1);
         text_ += ' ';
-        AppendNumber(text_, std::nearbyint(y * kTenths));
+        AppendUnits(text_, std::llrint(y * kTenths), 1);
         text_ += op;
     }
     // Compresses bytes of the content stream into the file.

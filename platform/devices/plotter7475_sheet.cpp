@@ -37,7 +37,10 @@ std::vector<double> DashLengths(const PenStyle& style) {
 
 void AppendNumber(std::string& out, double v, int decimals) {
     const int unit = decimals == 1 ? 10 : 100;
-    long long n = std::llround(v * unit);
+    AppendUnits(out, std::llround(v * unit), unit);
+}
+
+void AppendUnits(std::string& out, long long n, int unit) {
     char buf[32];
     char* end = buf;
     if (n < 0) {
