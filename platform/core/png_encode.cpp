@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -78,13 +80,23 @@ std::string Start(int width, int height, int depth, int type) {
 // row as the difference from prev (filter Up) into packed; row then becomes prev.
 void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
               std::vector<unsigned char>& packed) {
-    // Through plain pointers and a count held here, so that the loop is vectorised.
+    // 16 bytes at a time in a vector register (the compiler does not vectorise the plain loop
+    // at the optimisation level of release builds), the rest one by one.
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
     const unsigned char* now = row.data();
     const unsigned char* above = prev.data();
     unsigned char* out = packed.data();
     const std::size_t n = row.size();
     out[0] = 2;
-    for (std::size_t i = 1; i < n; ++i)
+    std::size_t i = 1;
+    for (; i + 16 <= n; i += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, now + i, 16);
+        std::memcpy(&b, above + i, 16);
+        a -= b;
+        std::memcpy(out + i, &a, 16);
+    }
+    for (; i < n; ++i)
         out[i] = uint8_t(now[i] - above[i]);
     std::swap(row, prev);
 }
@@ -92,8 +104,11 @@ void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
 // Rows compressed with zlib's fastest level.
 class RowDeflater {
   public:
-    // A bare deflate stream: a part of the picture's zlib stream.
-    RowDeflater() { deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); }
+    // A bare deflate stream: a part of the picture's zlib stream. memLevel is zlib's (its size of
+    // the match finder's tables: 8 by default).
+    explicit RowDeflater(int memLevel) {
+        deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, memLevel, Z_DEFAULT_STRATEGY);
+    }
     ~RowDeflater() { deflateEnd(&z_); }
     RowDeflater(const RowDeflater&) = delete;
     RowDeflater& operator=(const RowDeflater&) = delete;
@@ -123,6 +138,7 @@ class RowDeflater {
 struct Part {
     std::string data;
     uLong adler = 1; // adler32 of nothing
+    uLong crc = 0;   // crc32 of data
     std::size_t length = 0;
 };
 
@@ -130,70 +146,106 @@ struct Part {
 // row above again (never for the first row of a part, first).
 using RowPacker = std::function<bool(int y, bool first, unsigned char* row)>;
 
+// How a picture is cut into parts and compressed.
+struct Layout {
+    int parts = 1;     // at most
+    int threads = 1;   // at most, making parts at once
+    int groupRows = 1; // a part holds whole groups of rows
+    int memLevel = 8;  // zlib's
+};
+
 void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp, bool lastPart,
-              const RowPacker& pack) {
-    RowDeflater deflater;
+              int memLevel, const RowPacker& pack) {
+    RowDeflater deflater(memLevel);
     const std::size_t n = rowBytes + 1;
     std::vector<unsigned char> row(n, 0), prev(n, 0), packed(n);
+    // A row the same as the row above is all zeros under the Up filter.
+    std::vector<unsigned char> same(n, 0);
+    same[0] = 2;
+    const uLong sameAdler = adler32(1, same.data(), uInt(n));
     for (int y = top; y < end; ++y) {
         const bool fresh = pack(y, y == top, row.data());
         const unsigned char* line = row.data();
         if (filterUp) {
-            if (!fresh) row = prev; // the row above, kept for its filter
-            if (y == top && top > 0) {
+            if (!fresh) {
+                line = same.data(); // and prev stays the row above
+            } else if (y == top && top > 0) {
                 // The row above is another part's: this row goes unfiltered.
                 row[0] = 0;
-                packed = row;
                 std::swap(row, prev);
+                line = prev.data();
             } else {
                 UpFilter(row, prev, packed);
+                line = packed.data();
             }
-            line = packed.data();
         }
-        part.adler = adler32(part.adler, line, uInt(n));
+        part.adler = line == same.data() ? adler32_combine(part.adler, sameAdler, z_off_t(n))
+                                         : adler32(part.adler, line, uInt(n));
         part.length += n;
         deflater.add(line, n, y + 1 < end ? Z_NO_FLUSH : lastPart ? Z_FINISH : Z_SYNC_FLUSH);
     }
     part.data = deflater.finish();
+    part.crc = crc32(0, reinterpret_cast<const Bytef*>(part.data.data()), uInt(part.data.size()));
 }
 
-// The PNG of rows made by the packers of makePacker (one for each part, used on its thread),
-// in parts of whole groups of groupRows rows; palette rows unfiltered, others as the difference
-// from the row above. A picture made in one part is the same stream zlib makes of it at once.
-std::string Encode(int width, int height, int depth, int type, const std::string& plte, int parts,
-                   int groupRows, const std::function<RowPacker()>& makePacker) {
+// The PNG of rows made by the packers of makePacker (one for each part, used on the thread that
+// makes the part), in parts as the layout says, made by its threads at once, each taking the
+// next part left; palette rows unfiltered, others as the difference from the row above. A
+// picture made in one part is the same stream zlib makes of it at once; the stream does not
+// depend on the number of threads.
+std::string Encode(int width, int height, int depth, int type, const std::string& plte,
+                   const Layout& layout, const std::function<RowPacker()>& makePacker) {
     const std::size_t rowBytes =
         (std::size_t(width) * (type == 2 ? 3 : 1) * std::size_t(depth) + 7) / 8;
+    const int groupRows = layout.groupRows;
     const int groups = (height + groupRows - 1) / groupRows;
-    parts = std::max(1, std::min({parts, groups, int(std::thread::hardware_concurrency())}));
+    const int parts = std::max(1, std::min(layout.parts, groups));
+    const int threads =
+        std::max(1, std::min({layout.threads, parts, int(std::thread::hardware_concurrency())}));
     std::vector<Part> made(static_cast<std::size_t>(parts));
-    auto run = [&](int p) {
-        const int top = p * groups / parts * groupRows;
-        const int end = std::min(height, (p + 1) * groups / parts * groupRows);
-        MakePart(made[std::size_t(p)], rowBytes, top, end, type != 3, p + 1 == parts, makePacker());
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int p; (p = next++) < parts;) {
+            const int top = p * groups / parts * groupRows;
+            const int end = std::min(height, (p + 1) * groups / parts * groupRows);
+            MakePart(made[std::size_t(p)], rowBytes, top, end, type != 3, p + 1 == parts,
+                     layout.memLevel, makePacker());
+        }
     };
-    std::vector<std::thread> threads;
-    for (int p = 1; p < parts; ++p) {
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
         try {
-            threads.emplace_back(run, p);
+            helpers.emplace_back(run);
         } catch (const std::system_error&) {
-            run(p); // no thread to be had: made here
+            break; // no more threads to be had: the parts are shared by those there are
         }
     }
-    run(0);
-    for (std::thread& t : threads)
+    run();
+    for (std::thread& t : helpers)
         t.join();
 
-    std::string idat("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    // The image data chunk: the zlib header, the parts and the checksum of the rows, put in
+    // place once; its CRC from the parts' own.
+    std::size_t compressed = 2 + 4;
+    for (const Part& part : made)
+        compressed += part.data.size();
+    std::string png = Start(width, height, depth, type);
+    if (!plte.empty()) Chunk(png, "PLTE", plte);
+    png.reserve(png.size() + 12 + compressed + 12);
+    Put32(png, uint32_t(compressed));
+    const std::size_t typeAt = png.size();
+    png += "IDAT\x78\x01"; // deflate, 32 KiB window, fastest level
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(&png[typeAt]), 6);
     uLong adler = made[0].adler;
     for (std::size_t p = 0; p < made.size(); ++p) {
         if (p > 0) adler = adler32_combine(adler, made[p].adler, z_off_t(made[p].length));
-        idat += made[p].data;
+        png += made[p].data;
+        crc = crc32_combine(crc, made[p].crc, z_off_t(made[p].data.size()));
     }
-    Put32(idat, uint32_t(adler));
-    std::string png = Start(width, height, depth, type);
-    if (!plte.empty()) Chunk(png, "PLTE", plte);
-    Chunk(png, "IDAT", idat);
+    const std::size_t adlerAt = png.size();
+    Put32(png, uint32_t(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(&png[adlerAt]), 4);
+    Put32(png, uint32_t(crc));
     Chunk(png, "IEND", "");
     return png;
 }
@@ -201,39 +253,87 @@ std::string Encode(int width, int height, int depth, int type, const std::string
 // Pictures this large are compressed in parts at once.
 constexpr std::size_t kPartPixels = std::size_t(1) << 18;
 constexpr int kMostParts = 4;
+// Pictures of paper are made in parts of about this many pixels, shared by at most kMostThreads;
+// with smaller match tables than zlib's default, as their rows, nearly all zeros under the Up
+// filter, compress faster with them (and no larger).
+constexpr std::size_t kPaperPartPixels = std::size_t(1) << 18;
+constexpr int kMostThreads = 8;
+constexpr int kPaperMemLevel = 5;
 
 // The PNG of a picture drawn in bands of bandRows rows, channels bytes a pixel: 1 for 8-bit
-// grey, 3 for 8-bit RGB.
-std::string EncodeBands(int width, int height, int bandRows, int channels,
-                        const std::function<void(int top, int rows, uint8_t* band)>& draw) {
+// grey, 3 for 8-bit RGB. draw returns false, leaving the band as it is, when its rows are all
+// white (255 in every channel).
+std::string EncodeBands(int width, int height, int bandRows, int channels, const Layout& layout,
+                        const std::function<bool(int top, int rows, uint8_t* band)>& draw) {
     if (width <= 0 || height <= 0 || bandRows <= 0) return "";
     const std::size_t rowBytes = std::size_t(width) * channels;
+    const auto isWhite = [rowBytes](const uint8_t* row) {
+        return std::all_of(row, row + rowBytes, [](uint8_t v) { return v == 255; });
+    };
     auto makePacker = [&]() -> RowPacker {
         // Each part draws its bands into a buffer of its own.
-        auto band = std::make_shared<std::vector<uint8_t>>(rowBytes * bandRows);
-        auto bandTop = std::make_shared<int>(-1);
-        return [&, band, bandTop](int y, bool, unsigned char* row) {
-            if (*bandTop < 0 || y >= *bandTop + bandRows) {
-                *bandTop = y;
-                draw(y, std::min(bandRows, height - y), band->data());
+        struct Band {
+            std::vector<uint8_t> pixels;
+            int top = -1;
+            bool drawn = false;      // else all white
+            bool whiteAbove = false; // the row above a band left white
+        };
+        auto band = std::make_shared<Band>();
+        band->pixels.resize(rowBytes * bandRows);
+        return [&, band](int y, bool first, unsigned char* row) {
+            Band& b = *band;
+            if (b.top < 0 || y >= b.top + bandRows) {
+                const int above = b.top < 0 ? -1 : y - 1 - b.top; // in the band as it was
+                const bool aboveDrawn = b.drawn;
+                b.top = y;
+                b.drawn = draw(y, std::min(bandRows, height - y), b.pixels.data());
+                // A band left white, whose pixels are still those of the band above.
+                b.whiteAbove = !b.drawn && above >= 0 &&
+                               (!aboveDrawn || isWhite(&b.pixels[std::size_t(above) * rowBytes]));
             }
-            std::copy_n(&(*band)[std::size_t(y - *bandTop) * rowBytes], rowBytes, row + 1);
+            if (!b.drawn) {
+                if (!first && (y > b.top || b.whiteAbove)) return false;
+                std::fill_n(row + 1, rowBytes, uint8_t(255));
+            } else {
+                std::copy_n(&b.pixels[std::size_t(y - b.top) * rowBytes], rowBytes, row + 1);
+            }
             return true;
         };
     };
-    return Encode(width, height, 8, channels == 3 ? 2 : 0, "", kMostParts, bandRows, makePacker);
+    return Encode(width, height, 8, channels == 3 ? 2 : 0, "", layout, makePacker);
+}
+
+// Bands drawn whole, made as before: parts of whole bands, at most kMostParts, each on a thread.
+std::string EncodeDrawnBands(int width, int height, int bandRows, int channels,
+                             const std::function<void(int top, int rows, uint8_t* band)>& draw) {
+    return EncodeBands(width, height, bandRows, channels, {kMostParts, kMostParts, bandRows, 8},
+                       [&](int top, int rows, uint8_t* band) {
+                           draw(top, rows, band);
+                           return true;
+                       });
 }
 
 } // namespace
 
 std::string EncodeGreyPng(int width, int height, int bandRows,
                           const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
-    return EncodeBands(width, height, bandRows, 1, draw);
+    return EncodeDrawnBands(width, height, bandRows, 1, draw);
 }
 
 std::string EncodeRgbPng(int width, int height, int bandRows,
                          const std::function<void(int top, int rows, uint8_t* rgb)>& draw) {
-    return EncodeBands(width, height, bandRows, 3, draw);
+    return EncodeDrawnBands(width, height, bandRows, 3, draw);
+}
+
+std::string EncodePaperPng(int width, int height, int bandRows,
+                           const std::function<bool(int top, int rows, uint8_t* grey)>& draw) {
+    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
+    const std::size_t bandPixels = std::size_t(width) * std::size_t(bandRows);
+    const int bands = (height + bandRows - 1) / bandRows;
+    const int parts =
+        std::max(1, bands / int(std::max<std::size_t>(1, kPaperPartPixels / bandPixels)));
+    return EncodeBands(width, height, bandRows, 1, {parts, kMostThreads, bandRows, kPaperMemLevel},
+                       draw);
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {
@@ -314,7 +414,7 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
     };
     const int parts =
         count < kPartPixels ? 1 : int(std::min<std::size_t>(kMostParts, count / kPartPixels));
-    return Encode(width, height, depth, type, plte, parts, 1, makePacker);
+    return Encode(width, height, depth, type, plte, {parts, parts, 1, 8}, makePacker);
 }
 
 } // namespace platform

@@ -20,5 +20,10 @@ std::string EncodeGreyPng(int width, int height, int bandRows,
 // The same in 8-bit RGB: draw fills width red, green, blue triples a row.
 std::string EncodeRgbPng(int width, int height, int bandRows,
                          const std::function<void(int top, int rows, uint8_t* rgb)>& draw);
+// An 8-bit grey PNG of a sheet of paper, mostly white: as EncodeGreyPng, but draw returns true
+// when it drew the rows, or false, leaving grey as it is, when they are all white (255); such
+// rows are neither drawn nor filtered. Made in many small parts shared by the machine's cores.
+std::string EncodePaperPng(int width, int height, int bandRows,
+                           const std::function<bool(int top, int rows, uint8_t* grey)>& draw);
 
 } // namespace platform

@@ -4,9 +4,13 @@
 #include "platform/core/png_encode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <future>
 #include <map>
+#include <system_error>
 #include <zlib.h>
 
 namespace platform {
@@ -90,10 +94,11 @@ std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
     const int size = masks.empty() ? 0 : masks.front().size;
 
     // The paper is white; where dots overlap, each darkens what the others left.
-    return EncodeGreyPng(w, h, kBandRows, [&](int top, int rows, uint8_t* band) {
-        std::fill(band, band + std::size_t(w) * rows, uint8_t(255));
+    return EncodePaperPng(w, h, kBandRows, [&](int top, int rows, uint8_t* band) {
         auto k = std::partition_point(placed.begin(), placed.end(),
                                       [&](const PlacedDot& p) { return p.top + size <= top; });
+        if (k == placed.end() || k->top >= top + rows) return false; // no dot in these rows
+        std::fill(band, band + std::size_t(w) * rows, uint8_t(255));
         for (; k != placed.end() && k->top < top + rows; ++k) {
             const PlacedDot& p = *k;
             const DotMask& m = masks[std::size_t(p.mask)];
@@ -106,32 +111,42 @@ std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
                     if (cover[i]) out[i] = uint8_t((out[i] * (255 - cover[i]) + 127) / 255);
             }
         }
+        return true;
     });
-}
-
-// Appends the decimal digits of a number.
-void PutNumber(std::string& out, long v) {
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%ld", v);
-    out.append(digits, std::size_t(n));
 }
 
 // The drawing of a sheet as a PDF page: the white paper, then each dot a zero-length path with
 // a round cap as wide as a pin. Coordinates are in 1/2160 inch from the top left corner, in
-// which every dot's centre is a whole number.
+// which every dot's centre is a whole number: the margin and half a pin are 540 and 15 units,
+// a step across 3 and a step down 10.
 constexpr int kPdfUnitsPerInch = 2160;
+constexpr long kPdfPerUnitAcross = kPdfUnitsPerInch / EpsonFx::kUnitsAcross;
+constexpr long kPdfPerUnitDown = kPdfUnitsPerInch / EpsonFx::kUnitsDown;
+constexpr long kPdfDotWidth = kPdfUnitsPerInch / 72;
+constexpr long kPdfMargin = long(kPrintoutLeftMarginInches * kPdfUnitsPerInch);
+static_assert(kPdfPerUnitAcross * EpsonFx::kUnitsAcross == kPdfUnitsPerInch &&
+              kPdfPerUnitDown * EpsonFx::kUnitsDown == kPdfUnitsPerInch &&
+              kPdfDotWidth * 72 == kPdfUnitsPerInch && EpsonFx::kDotDiameterInches == 1.0 / 72 &&
+              kPdfMargin == kPrintoutLeftMarginInches * kPdfUnitsPerInch && kPdfDotWidth % 2 == 0);
 
 std::string PageContent(const PrintedSheet& sheet) {
     std::string c = "1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n";
     c += "0.0333333333 0 0 -0.0333333333 0 792 cm\n"; // 72 / 2160, the top left corner
-    PutNumber(c, std::lround(EpsonFx::kDotDiameterInches * kPdfUnitsPerInch));
-    c += " w\n";
+    c += std::to_string(kPdfDotWidth) + " w\n";
+    // Each dot's line made in a buffer of its own: "1548 7305 m h\n".
+    const std::size_t head = c.size();
+    constexpr std::size_t kMostLine = 2 * 20 + 6;
+    c.resize(head + kMostLine * sheet.dots.size());
+    char* out = c.data() + head;
     for (const PrintedDot& d : sheet.dots) {
-        PutNumber(c, std::lround(DotCentreX(d) * kPdfUnitsPerInch));
-        c += ' ';
-        PutNumber(c, std::lround(DotCentreY(d) * kPdfUnitsPerInch));
-        c += " m h\n";
+        char* const end = out + kMostLine;
+        out = std::to_chars(out, end, kPdfMargin + kPdfDotWidth / 2 + kPdfPerUnitAcross * d.x).ptr;
+        *out++ = ' ';
+        out = std::to_chars(out, end, kPdfDotWidth / 2 + kPdfPerUnitDown * long(d.y)).ptr;
+        std::memcpy(out, " m h\n", 5);
+        out += 5;
     }
+    c.resize(std::size_t(out - c.data()));
     c += "S\n";
     return c;
 }
@@ -189,6 +204,15 @@ std::string PrintoutFiles::pngPath(int sheet) const {
 }
 
 void PrintoutFiles::sheet(const PrintedSheet& s) {
+    // The page's content is made on a thread of its own while the picture is drawn (here when
+    // there is no thread to be had); the files are written in the same order either way.
+    const auto makeContent = [&s] { return Deflated(PageContent(s)); };
+    std::future<std::string> made;
+    try {
+        made = std::async(std::launch::async, makeContent);
+    } catch (const std::system_error&) {
+        made = std::async(std::launch::deferred, makeContent);
+    }
     writePrintedSheetPng(s, pngPath(s.number));
     if (!pdf_) {
         pdf_ = std::make_unique<Pdf>(pdfPath());
@@ -202,7 +226,7 @@ void PrintoutFiles::sheet(const PrintedSheet& s) {
     pdf_->object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
                            " /Contents " + std::to_string(page + 1) +
                            " 0 R /Resources << >> >>\nendobj\n");
-    const std::string content = Deflated(PageContent(s));
+    const std::string content = made.get();
     pdf_->object(page + 1, "<< /Length " + std::to_string(content.size()) +
                                " /Filter /FlateDecode >>\nstream\n");
     pdf_->put(content);

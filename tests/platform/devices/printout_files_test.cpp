@@ -59,6 +59,33 @@ TEST_F(PrintoutFilesTest, PngShowsEachDotWhereItsPinStruck) {
     EXPECT_GT(p.grey(PixelX(alone, 360) - 4, PixelY(alone, 360)), 192);
 }
 
+// A sheet drawn in pieces: dots on and across the edges of the bands of rows the picture is made
+// in (32 rows, 1/11.25 inch), dots that darken the last row of a band before a blank one, dots
+// at the first and the last rows, many blank bands between them, and a row of dots 1/720 inch
+// apart, which overlap and lie at different places within a pixel. The picture keeps the
+// golden's pixels, and the PDF of it and of a second sheet keeps the golden's bytes.
+TEST_F(PrintoutFilesTest, SheetInPiecesKeepsItsGoldenFiles) {
+    PrintedSheet sheet{1, {{0, 0}, {5754, 0}, {0, 2373}, {2880, 2375}}};
+    for (int y : {35, 131, 227}) // reaching rows 63, 223 and 383
+        sheet.dots.push_back({1440, y});
+    for (int edge = 192; edge < 2376; edge += 384) // every tenth band edge, and the next ones
+        for (int y = edge - 4; y <= edge + 2; ++y)
+            sheet.dots.push_back({(y - edge + 4) * 840, y});
+    for (int x = 1200; x < 1260; ++x)
+        sheet.dots.push_back({x, 1000 + x % 3});
+    ASSERT_TRUE(writePrintedSheetPng(sheet, In("pieces.png")));
+    EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/platform/devices/golden/sheet_pieces.png",
+                                                  testsupport::ReadFile(In("pieces.png"))));
+    {
+        PrintoutFiles files(dir.string());
+        files.sheet(sheet);
+        files.sheet(kSheet);
+        files.finish();
+    }
+    EXPECT_TRUE(testsupport::MatchesGolden("tests/platform/devices/golden/sheet_pieces.pdf",
+                                           testsupport::ReadFile(In("printout.pdf"))));
+}
+
 bool HaveTool(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
