@@ -275,8 +275,7 @@ void Invert(const uint8_t* __restrict from, uint8_t* __restrict to, std::size_t 
 }
 
 struct BandInk {
-    BandInk(int width, int rows)
-        : pixels(std::size_t(width) * rows), ink(Zeroed(pixels)), cover(Zeroed(pixels)) {}
+    BandInk(int width, int rows) : pixels(std::size_t(width) * rows), ink(Zeroed(pixels)) {}
     // From one byte a pixel to three, every pixel as it was.
     void makeColour() {
         if (colour) return;
@@ -289,7 +288,49 @@ struct BandInk {
     std::size_t pixels;
     bool colour = false;
     ZeroedBytes ink;
-    ZeroedBytes cover; // of the stroke being joined, 0 elsewhere
+};
+
+// The cover of the stroke being joined, 0 elsewhere: in tiles of 64 by 64 pixels, each made when
+// a stroke first reaches it and taken back, all 0 again, when the stroke is inked. So it holds
+// about the paper one stroke spans, not the sheet.
+class JoinedCover {
+  public:
+    JoinedCover(int width, int rows)
+        : across_((unsigned(width) + kSide - 1) / kSide),
+          tiles_(std::size_t(across_) * ((unsigned(rows) + kSide - 1) / kSide), nullptr) {}
+    // The cover of pixel x of the band's row, as a place that stays while the stroke is joined.
+    uint8_t& at(unsigned row, unsigned x) {
+        std::size_t t = std::size_t(row / kSide) * across_ + x / kSide;
+        uint8_t* tile = tiles_[t];
+        if (!tile) tile = take(t);
+        return tile[row % kSide * kSide + x % kSide];
+    }
+    // Every cover set back to 0 by now: the tiles go back to the spare ones.
+    void clear() {
+        for (std::size_t t : used_) {
+            spare_.push_back(tiles_[t]);
+            tiles_[t] = nullptr;
+        }
+        used_.clear();
+    }
+
+  private:
+    static constexpr unsigned kSide = 64;
+    uint8_t* take(std::size_t t) {
+        if (spare_.empty()) {
+            owned_.push_back(std::make_unique<uint8_t[]>(kSide * kSide));
+            spare_.push_back(owned_.back().get());
+        }
+        tiles_[t] = spare_.back();
+        spare_.pop_back();
+        used_.push_back(t);
+        return tiles_[t];
+    }
+    unsigned across_;
+    std::vector<uint8_t*> tiles_;
+    std::vector<std::size_t> used_;
+    std::vector<uint8_t*> spare_;
+    std::vector<std::unique_ptr<uint8_t[]>> owned_;
 };
 
 struct Raster {
@@ -326,12 +367,21 @@ class PngWriter final : public PathWriter {
     PngWriter(std::shared_ptr<Raster> raster, int band)
         : PathWriter(2048), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
-          radius_(std::max(kPenWidth * scale_, 1.0) / 2),
-          ink_(raster_->bandInk[std::size_t(band)]) {}
+          radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
+          cover_(width_, int(ink_.pixels / std::size_t(width_))) {}
 
   private:
     struct Point {
         double x, y;
+    };
+    // A pixel of the band: its index in the band's picture, its row there and its column.
+    struct Pixel {
+        std::size_t index;
+        unsigned row, x;
+    };
+    struct Touched {
+        std::size_t index;
+        uint8_t* cover;
     };
 
     void beginRun(const PenStyle& style) override {
@@ -395,23 +445,24 @@ class PngWriter final : public PathWriter {
         }
         if (!joined_) {
             joined_ = true;
-            cover(first_[0], first_[1], [this](std::size_t i, uint8_t v) { join(i, v); });
+            cover(first_[0], first_[1], [this](Pixel p, uint8_t v) { join(p, v); });
         }
-        cover(a, b, [this](std::size_t i, uint8_t v) { join(i, v); });
+        cover(a, b, [this](Pixel p, uint8_t v) { join(p, v); });
     }
-    void join(std::size_t i, uint8_t v) {
-        uint8_t& c = ink_.cover[i];
-        if (c == 0) touched_.push_back(uint32_t(i));
+    void join(Pixel p, uint8_t v) {
+        uint8_t& c = cover_.at(p.row, p.x);
+        if (c == 0) touched_.push_back({p.index, &c});
         c = std::max(c, v);
     }
     void endStroke() {
         if (pending_ && !joined_)
-            cover(first_[0], first_[1], [this](std::size_t i, uint8_t v) { inkPixel(i, v); });
-        for (uint32_t i : touched_) {
-            inkPixel(i, ink_.cover[i]);
-            ink_.cover[i] = 0;
+            cover(first_[0], first_[1], [this](Pixel p, uint8_t v) { inkPixel(p.index, v); });
+        for (const Touched& t : touched_) {
+            inkPixel(t.index, *t.cover);
+            *t.cover = 0;
         }
         touched_.clear();
+        cover_.clear();
         pending_ = joined_ = false;
     }
     // Whether pixel i has the pen's colour already, so that more ink changes nothing.
@@ -453,7 +504,8 @@ class PngWriter final : public PathWriter {
             int x0 = std::max(0, int(std::ceil(lo - 0.5)));
             int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
             double py = cy - a.y;
-            std::size_t row = std::size_t(y / bands) * width_; // the band's own rows
+            const unsigned bandRow = unsigned(y / bands); // the band's own rows
+            std::size_t row = std::size_t(bandRow) * width_;
             double px = x0 + 0.5 - a.x;
             // Along the row the projection on the segment and the distance from its line grow
             // by dx and dy per pixel.
@@ -469,7 +521,8 @@ class PngWriter final : public PathWriter {
                 }
                 double c = reach - d;
                 if (c <= 0) continue;
-                ink(row + x, uint8_t(c >= 1 ? 255 : int(c * 255 + 0.5)));
+                ink(Pixel{row + x, bandRow, unsigned(x)},
+                    uint8_t(c >= 1 ? 255 : int(c * 255 + 0.5)));
             }
         }
     }
@@ -480,7 +533,8 @@ class PngWriter final : public PathWriter {
     int width_, height_;
     double radius_; // pixels
     BandInk& ink_;
-    std::vector<uint32_t> touched_;
+    JoinedCover cover_;
+    std::vector<Touched> touched_;
     uint8_t pen_[3] = {};        // the pen's ink: 255 less its red, green, blue
     std::vector<double> dashes_; // pixels
     std::size_t dash_ = 0;
