@@ -64,6 +64,18 @@ class ColourSet {
     std::vector<uint32_t> colours_;
 };
 
+// Eight pixels from p: all in the colour a, each in a or b, or not.
+enum class Run { allA, known, other };
+Run RunOf(const uint32_t* p, uint32_t a, uint32_t b) {
+    uint32_t allA = ~0u, known = ~0u; // in masks, so that the loop is vectorised
+    for (int j = 0; j < 8; ++j) {
+        const uint32_t c = p[j] & 0xFFFFFF;
+        allA &= -uint32_t(c == a);
+        known &= -uint32_t(c == a) | -uint32_t(c == b);
+    }
+    return allA == ~0u ? Run::allA : known == ~0u ? Run::known : Run::other;
+}
+
 // The signature and the header chunk.
 std::string Start(int width, int height, int depth, int type) {
     std::string png("\x89PNG\r\n\x1a\n", 8);
@@ -337,34 +349,68 @@ std::string EncodePaperPng(int width, int height, int bandRows,
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {
+    if (height <= 0) return "";
+    std::vector<int> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[std::size_t(y)] = y;
+    return EncodePng(pixels, width, rows);
+}
+
+std::string EncodePng(const uint32_t* pixels, int width, const std::vector<int>& rows) {
+    const int height = int(rows.size());
     if (width <= 0 || height <= 0) return "";
-    std::size_t count = std::size_t(width) * std::size_t(height);
+    auto source = [&](int y) { return pixels + std::size_t(rows[std::size_t(y)]) * width; };
+    // The rows to look at for colours: a row repeated at once is looked at once.
+    std::vector<const uint32_t*> lines;
+    for (int y = 0; y < height; ++y)
+        if (y == 0 || rows[std::size_t(y)] != rows[std::size_t(y) - 1]) lines.push_back(source(y));
+    // Calls more(colour) for the pixels of lines from pixel at of line k on while it answers
+    // true: true when it stopped there (k and at on the pixel), false at the end. more is called
+    // for the first pixel and then where the colour is neither of the last two seen, so it must
+    // answer the same for a colour each time.
+    auto walk = [&](std::size_t& k, int& at, auto&& more) {
+        uint32_t last = ~0u, before = ~0u; // ~0u: no colour
+        for (; k < lines.size(); ++k, at = 0) {
+            const uint32_t* line = lines[k];
+            while (at < width) {
+                // Eight pixels at a time, passed at once when they keep to the last two colours.
+                const int end = std::min(width, at + 8);
+                if (end - at == 8 && RunOf(line + at, last, before) != Run::other) {
+                    at = end;
+                    continue;
+                }
+                for (; at < end; ++at) {
+                    const uint32_t c = line[at] & 0xFFFFFF;
+                    if (c != last) {
+                        if (c != before && !more(c)) return true;
+                        before = last;
+                        last = c;
+                    }
+                }
+            }
+        }
+        return false;
+    };
     ColourSet set;
     bool palette = true, grey = true;
-    uint32_t last = ~0u;
-    std::size_t i = 0;
-    for (; i < count; ++i) {
-        uint32_t c = pixels[i] & 0xFFFFFF;
-        if (c == last) continue;
-        last = c;
+    std::size_t k = 0;
+    int i = 0;
+    const bool stopped = walk(k, i, [&](uint32_t c) {
         grey = grey && IsGrey(c);
         if (palette && !set.add(c)) palette = false;
-        if (!palette && !grey) break;
-        if (grey && set.colours().size() > 16) break;
-    }
-    if (grey && i < count) {
+        if (!palette && !grey) return false;
+        return !(grey && set.colours().size() > 16);
+    });
+    if (grey && stopped) {
         // More than 16 greys: 8-bit grey, unless a colour comes; then all colours are counted.
-        while (i < count && IsGrey(pixels[i]))
-            ++i;
-        if (i < count) {
+        if (walk(k, i, IsGrey)) {
             grey = false;
-            last = ~0u;
-            for (std::size_t j = 0; j < count && palette; ++j) {
-                uint32_t c = pixels[j] & 0xFFFFFF;
-                if (c == last) continue;
-                last = c;
+            k = 0;
+            i = 0;
+            walk(k, i, [&](uint32_t c) {
                 palette = set.add(c);
-            }
+                return palette;
+            });
         }
     }
     std::size_t colours = set.colours().size();
@@ -381,37 +427,75 @@ std::string EncodePng(const uint32_t* pixels, int width, int height) {
             plte += char(c >> 8 & 255);
             plte += char(c & 255);
         }
-    const std::size_t rowBytes = (std::size_t(width) * (type == 2 ? 3 : 1) * depth + 7) / 8;
     auto makePacker = [&]() -> RowPacker {
         return [&](int y, bool first, unsigned char* row) {
-            const uint32_t* src = pixels + std::size_t(y) * width;
+            const uint32_t* src = source(y);
             // A row like the one above (a picture widened to the monitor's shape repeats them)
             // packs the same; otherwise neighbours mostly share a colour, looked up where it
             // changes.
-            if (!first && std::equal(src, src + width, src - width)) return false;
-            if (palette) std::fill(row + 1, row + 1 + rowBytes, 0);
-            uint32_t lastColour = ~0u;
-            uint8_t lastIndex = 0;
-            for (int x = 0; x < width; ++x) {
-                uint32_t c = src[x] & 0xFFFFFF;
-                if (palette) {
-                    if (c != lastColour) {
-                        lastColour = c;
-                        lastIndex = set.index(c);
+            if (!first) {
+                const uint32_t* above = source(y - 1);
+                if (src == above || std::equal(src, src + width, above)) return false;
+            }
+            if (palette) {
+                // The last two colours and their indices: eight pixels in them make depth
+                // whole bytes at once, the others are looked up.
+                uint32_t lastColour = ~0u, beforeColour = ~0u;
+                unsigned index = 0, beforeIndex = 0, bits = 0, byte = 0;
+                uint8_t run = 0; // a byte of pixels in the last colour
+                unsigned char* out = row + 1;
+                for (int x = 0; x < width; x += 8) {
+                    const int n = std::min(8, width - x);
+                    const Run kind = n == 8 ? RunOf(src + x, lastColour, beforeColour) : Run::other;
+                    if (kind == Run::allA) {
+                        out = std::fill_n(out, depth, run);
+                        continue;
                     }
-                    int bit = x * depth;
-                    row[1 + bit / 8] |= uint8_t(lastIndex << (8 - depth - bit % 8));
-                } else if (grey) {
-                    row[1 + x] = uint8_t(c);
-                } else {
-                    row[1 + 3 * x] = uint8_t(c >> 16);
-                    row[2 + 3 * x] = uint8_t(c >> 8);
-                    row[3 + 3 * x] = uint8_t(c);
+                    if (kind == Run::known) {
+                        uint64_t eight = 0;
+                        for (int j = 0; j < 8; ++j)
+                            eight = eight << depth |
+                                    ((src[x + j] & 0xFFFFFF) == lastColour ? index : beforeIndex);
+                        for (int b = depth - 1; b >= 0; --b)
+                            *out++ = uint8_t(eight >> (8 * b));
+                        continue;
+                    }
+                    for (int j = 0; j < n; ++j) {
+                        const uint32_t c = src[x + j] & 0xFFFFFF;
+                        if (c != lastColour) {
+                            std::swap(lastColour, beforeColour);
+                            std::swap(index, beforeIndex);
+                            if (c != lastColour) {
+                                lastColour = c;
+                                index = set.index(c);
+                            }
+                            run = 0;
+                            for (int b = 0; b < 8; b += depth)
+                                run = uint8_t(run << depth | index);
+                        }
+                        byte = byte << depth | index;
+                        bits += unsigned(depth);
+                        if (bits == 8) {
+                            *out++ = uint8_t(byte);
+                            byte = bits = 0;
+                        }
+                    }
+                }
+                if (bits) *out = uint8_t(byte << (8 - bits));
+            } else if (grey) {
+                for (int x = 0; x < width; ++x)
+                    row[1 + x] = uint8_t(src[x]);
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    row[1 + 3 * x] = uint8_t(src[x] >> 16);
+                    row[2 + 3 * x] = uint8_t(src[x] >> 8);
+                    row[3 + 3 * x] = uint8_t(src[x]);
                 }
             }
             return true;
         };
     };
+    const std::size_t count = std::size_t(width) * std::size_t(height);
     const int parts =
         count < kPartPixels ? 1 : int(std::min<std::size_t>(kMostParts, count / kPartPixels));
     return Encode(width, height, depth, type, plte, {parts, parts, 1, 8}, makePacker);

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // pixels: width x height values 0xRRGGBB, row by row from the top (the top byte is ignored).
 std::string EncodePng(const uint32_t* pixels, int width, int height);
+// The same of a picture whose row y is row rows[y] of pixels (a picture stretched by repeating
+// its rows, made without the stretched copy): rows.size() rows high.
+std::string EncodePng(const uint32_t* pixels, int width, const std::vector<int>& rows);
 
 // An 8-bit grey PNG of a picture too large to hold whole: draw(top, rows, grey) fills rows rows
 // from row top, width levels each (0 black). The picture is made in parts of whole bands of

@@ -9,5 +9,7 @@ namespace platform {
 
 // Empty when the picture could not be encoded (no memory for it, or an empty picture).
 std::string screenPicturePng(const ScreenPicture& picture);
+// The same of the picture as the monitor shows it, at 4:3 (see monitorHeight).
+std::string monitorPicturePng(const ScreenPicture& picture);
 
 } // namespace platform

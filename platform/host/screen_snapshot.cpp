@@ -1,24 +1,25 @@
 #include "platform/host/screen_snapshot.h"
 
 #include "platform/bios/keyboard_bios.h"
-#include "platform/core/output_file.h"
-#include "platform/host/monitor_picture.h"
-#include "platform/host/screen_png.h"
 #include "platform/bios/video_bios.h"
+#include "platform/core/output_file.h"
+#include "platform/host/screen_png.h"
+
+#include <utility>
 
 namespace platform {
 
-std::string ScreenSnapshots::save(const ScreenPicture& picture) {
+std::string ScreenSnapshots::save(ScreenPicture picture) {
     const std::string path =
         outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
     const bool raw = m_.config().extra.count("raw-pictures") != 0;
-    const std::string png = screenPicturePng(raw ? picture : monitorPicture(picture));
+    const std::string png = raw ? screenPicturePng(picture) : monitorPicturePng(picture);
     OutputFile out(path);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);
     if (!out.close()) return {};
     ++saved_;
-    lastSaved_ = picture.pixels;
+    lastSaved_ = std::move(picture.pixels);
     return path;
 }
 
@@ -52,7 +53,7 @@ bool ScreenSnapshots::saveChangedBesideText() {
     GraphicsAdapter* shown = displays->pictureShown();
     if (!shown) return false;
     ScreenPicture picture = shown->picture();
-    if (picture.pixels != lastSaved_) save(picture);
+    if (picture.pixels != lastSaved_) save(std::move(picture));
     return true;
 }
 

@@ -34,7 +34,7 @@ class ScreenSnapshots final : public KeyWaitObserver {
 
   private:
     // Saves the picture as the next numbered file; its path, or empty when it was not written.
-    std::string save(const ScreenPicture& picture);
+    std::string save(ScreenPicture picture);
     // With the text page on a display of its own beside a shown picture: saves the picture when
     // it has changed since the last one saved, and answers true. False on any other machine.
     bool saveChangedBesideText();

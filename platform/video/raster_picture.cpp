@@ -7,14 +7,18 @@ ScreenPicture bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t f
     ScreenPicture p;
     p.width = r.width;
     p.height = r.height;
-    p.pixels.assign(std::size_t(r.width) * std::size_t(r.height), 0x000000);
+    p.pixels.resize(std::size_t(r.width) * std::size_t(r.height));
     const uint32_t base = FarPtr{r.segment, 0}.linear();
+    uint32_t* out = p.pixels.data();
     for (int row = 0; row < r.height; ++row) {
-        uint32_t line = base + kBankBytes * uint32_t(row % r.banks) +
-                        uint32_t(r.rowBytes) * uint32_t(row / r.banks);
-        for (int x = 0; x < r.width; ++x)
-            if (mem.read8(line + uint32_t(x / 8)) & (0x80 >> (x % 8)))
-                p.pixels[std::size_t(row) * std::size_t(r.width) + std::size_t(x)] = foreground;
+        const uint32_t line = base + kBankBytes * uint32_t(row % r.banks) +
+                              uint32_t(r.rowBytes) * uint32_t(row / r.banks);
+        // Eight pixels from each byte, leftmost in bit 7.
+        for (int x = 0; x < r.width; x += 8) {
+            const unsigned byte = mem.read8(line + uint32_t(x / 8));
+            for (int bit = 0; bit < 8 && x + bit < r.width; ++bit)
+                *out++ = byte & (0x80u >> bit) ? foreground : 0x000000;
+        }
     }
     return p;
 }

@@ -3,6 +3,8 @@
 // the file is decoded.
 #include "platform/host/screen_png.h"
 
+#include "platform/host/monitor_picture.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -61,12 +63,12 @@ std::string FormatOf(const std::string& png) {
     }
 }
 
-// A picture of the given width whose pixels cycle through the colours, in runs of three, so
-// that packed rows end in part bytes and neighbours differ.
-ScreenPicture Cycling(int width, int height, const std::vector<uint32_t>& colours) {
+// A picture of the given width whose pixels cycle through the colours, in runs of three (or
+// run), so that packed rows end in part bytes and neighbours differ.
+ScreenPicture Cycling(int width, int height, const std::vector<uint32_t>& colours, int run = 3) {
     ScreenPicture p{width, height, {}};
     for (int i = 0; i < width * height; ++i)
-        p.pixels.push_back(colours[std::size_t(i / 3 + i / width) % colours.size()]);
+        p.pixels.push_back(colours[std::size_t(i / run + i / width) % colours.size()]);
     return p;
 }
 
@@ -100,10 +102,12 @@ std::vector<uint32_t> Ramp(int n, uint32_t step) {
     return out;
 }
 
+// The sixteen colours of the EGA.
+const std::vector<uint32_t> kEgaColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 TEST(ScreenPng, SmallestExactFormatAndEveryPixelBack) {
-    const std::vector<uint32_t> ega = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     struct Case {
         const char* what;
         ScreenPicture picture;
@@ -114,7 +118,7 @@ TEST(ScreenPng, SmallestExactFormatAndEveryPixelBack) {
         {"all black", Cycling(9, 3, Greys({0})), "palette 1"},
         {"two colours, one not grey", Cycling(641, 4, {0x000000, 0xFFB000}), "palette 1"},
         {"three greys", Cycling(13, 7, Greys({0, 128, 255})), "palette 2"},
-        {"the sixteen EGA colours", Cycling(641, 6, ega), "palette 4"},
+        {"the sixteen EGA colours", Cycling(641, 6, kEgaColours), "palette 4"},
         {"seventeen greys", Cycling(37, 5, Ramp(17, 0x0F0F0F)), "grey 8"},
         {"seventeen greys, then one colour", WithLast(Cycling(37, 5, Ramp(17, 0x0F0F0F)), 0xAA5500),
          "palette 8"},
@@ -123,7 +127,7 @@ TEST(ScreenPng, SmallestExactFormatAndEveryPixelBack) {
         {"200 colours", Cycling(101, 9, Ramp(200, 0x010203)), "palette 8"},
         {"all 256 greys", Cycling(256, 3, Ramp(256, 0x010101)), "grey 8"},
         {"257 colours", Cycling(800, 2, Ramp(257, 0x000103)), "rgb 8"},
-        {"EGA colours, rows twice", RowsTwice(Cycling(641, 6, ega)), "palette 4"},
+        {"EGA colours, rows twice", RowsTwice(Cycling(641, 6, kEgaColours)), "palette 4"},
         {"seventeen greys, rows twice", RowsTwice(Cycling(37, 5, Ramp(17, 0x0F0F0F))), "grey 8"},
         {"257 colours, rows twice", RowsTwice(Cycling(800, 3, Ramp(257, 0x000103))), "rgb 8"},
     };
@@ -135,6 +139,37 @@ TEST(ScreenPng, SmallestExactFormatAndEveryPixelBack) {
         EXPECT_EQ(back.width, c.picture.width) << c.what;
         EXPECT_EQ(back.height, c.picture.height) << c.what;
         EXPECT_TRUE(back.pixels == c.picture.pixels) << c.what;
+    }
+}
+
+// A snapshot is encoded at the monitor's shape straight from the screen's raster: the file holds
+// the picture scaledPicture makes, in the format that picture has.
+TEST(ScreenPng, MonitorShapeIsTheScaledPicture) {
+    struct Case {
+        const char* what;
+        ScreenPicture picture;
+    };
+    const Case cases[] = {
+        {"CGA 640x200, long runs", Cycling(640, 200, Greys({0, 255}), 29)},
+        {"Hercules 720x348, short runs", Cycling(720, 348, {0x000000, 0x00FF00}, 5)},
+        {"EGA 640x350, long runs of three colours", Cycling(640, 350, {0, 0xAA0000, 0x5555FF}, 17)},
+        {"EGA colours in runs of eleven", Cycling(643, 350, kEgaColours, 11)},
+        {"seventeen greys, then one colour",
+         WithLast(Cycling(37, 20, Ramp(17, 0x0F0F0F), 9), 0xAA5500)},
+        {"all 256 greys", Cycling(256, 100, Ramp(256, 0x010101), 8)},
+        {"257 colours", Cycling(800, 300, Ramp(257, 0x000103))},
+        {"taller than 4:3: rows left out", Cycling(40, 90, kEgaColours, 7)},
+    };
+    for (const Case& c : cases) {
+        const ScreenPicture monitor =
+            platform::scaledPicture(c.picture, c.picture.width, c.picture.width * 3 / 4);
+        const std::string png = platform::monitorPicturePng(c.picture);
+        ASSERT_FALSE(png.empty()) << c.what;
+        EXPECT_EQ(FormatOf(png), FormatOf(platform::screenPicturePng(monitor))) << c.what;
+        const ScreenPicture back = Decode(png);
+        EXPECT_EQ(back.width, monitor.width) << c.what;
+        EXPECT_EQ(back.height, monitor.height) << c.what;
+        EXPECT_TRUE(back.pixels == monitor.pixels) << c.what;
     }
 }
 
