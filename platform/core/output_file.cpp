@@ -106,16 +106,20 @@ void OutputFile::failWithErrno() {
 
 bool OutputFile::write(const void* data, std::size_t n) {
     if (!ok() || closed_) return false;
+    if (buffer_.size() + n < kBufferSize) {
+        buffer_.append(static_cast<const char*>(data), n);
+        return true;
+    }
+    // What is buffered, then a large block as it is.
+    if (n >= kBufferSize) return flush() && writeOut(static_cast<const char*>(data), n);
     buffer_.append(static_cast<const char*>(data), n);
-    if (buffer_.size() >= kBufferSize) return flush();
-    return true;
+    return flush();
 }
 
-bool OutputFile::flush() {
-    if (!ok() || closed_) return false;
+bool OutputFile::writeOut(const char* data, std::size_t n) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < n) {
+        ssize_t w = ::write(fd_, data + done, n - done);
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) {
             failWithErrno();
@@ -127,6 +131,12 @@ bool OutputFile::flush() {
         }
         done += std::size_t(w);
     }
+    return true;
+}
+
+bool OutputFile::flush() {
+    if (!ok() || closed_) return false;
+    if (!writeOut(buffer_.data(), buffer_.size())) return false;
     buffer_.clear();
     return true;
 }

@@ -47,6 +47,8 @@ class OutputFile {
 
   private:
     void failWithErrno();
+    // Hands n bytes to the system; false (and the file lost) when it does not take them.
+    bool writeOut(const char* data, std::size_t n);
 
     std::string path_;
     std::string reason_;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <map>
+#include <string_view>
 #include <system_error>
 #include <zlib.h>
 
@@ -76,21 +76,33 @@ std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
     const double radius = EpsonFx::kDotDiameterInches / 2 * dotsPerInch;
     const int offset = int(std::floor(radius)) + 1; // centre's pixel to the mask's corner
 
-    std::map<int, int> maskOfPlace;
+    std::vector<int> maskOfPlace(kPlaces * kPlaces, -1);
     std::vector<DotMask> masks;
-    std::vector<PlacedDot> placed;
-    placed.reserve(sheet.dots.size());
-    for (const PrintedDot& d : sheet.dots) {
+    std::vector<PlacedDot> placed(sheet.dots.size());
+    // Placed in the order of their tops (and as they came for the same top), counted first: no
+    // top lies above row -1, and dots below the picture, never drawn, are counted together.
+    std::vector<std::size_t> atTop(std::size_t(h) + 2, 0);
+    const auto topSlot = [&](int top) { return std::size_t(std::clamp(top + 1, 0, h + 1)); };
+    for (std::size_t i = 0; i < sheet.dots.size(); ++i) {
+        const PrintedDot& d = sheet.dots[i];
         const double x = DotCentreX(d) * dotsPerInch, y = DotCentreY(d) * dotsPerInch;
         const double px = std::floor(x), py = std::floor(y);
         const int fx = std::min(kPlaces - 1, int(std::lround((x - px) * kPlaces)));
         const int fy = std::min(kPlaces - 1, int(std::lround((y - py) * kPlaces)));
-        auto [it, made] = maskOfPlace.try_emplace(fx * kPlaces + fy, int(masks.size()));
-        if (made) masks.push_back(MakeMask(radius, double(fx) / kPlaces, double(fy) / kPlaces));
-        placed.push_back({int(py) - offset, int(px) - offset, it->second});
+        int& mask = maskOfPlace[std::size_t(fx * kPlaces + fy)];
+        if (mask < 0) {
+            mask = int(masks.size());
+            masks.push_back(MakeMask(radius, double(fx) / kPlaces, double(fy) / kPlaces));
+        }
+        placed[i] = {int(py) - offset, int(px) - offset, mask};
+        ++atTop[topSlot(placed[i].top)];
     }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const PlacedDot& a, const PlacedDot& b) { return a.top < b.top; });
+    for (std::size_t t = 1; t < atTop.size(); ++t)
+        atTop[t] += atTop[t - 1];
+    std::vector<PlacedDot> sorted(placed.size());
+    for (std::size_t i = placed.size(); i-- > 0;)
+        sorted[--atTop[topSlot(placed[i].top)]] = placed[i];
+    placed.swap(sorted);
     const int size = masks.empty() ? 0 : masks.front().size;
 
     // The paper is white; where dots overlap, each darkens what the others left.
@@ -129,35 +141,72 @@ static_assert(kPdfPerUnitAcross * EpsonFx::kUnitsAcross == kPdfUnitsPerInch &&
               kPdfDotWidth * 72 == kPdfUnitsPerInch && EpsonFx::kDotDiameterInches == 1.0 / 72 &&
               kPdfMargin == kPrintoutLeftMarginInches * kPdfUnitsPerInch && kPdfDotWidth % 2 == 0);
 
+// Text compressed as zlib's compress2 at its fastest level does, in pieces as it comes: zlib
+// makes the same stream of the pieces as of the whole text at once, and the pieces stay in the
+// cache.
+class TextDeflater {
+  public:
+    TextDeflater() { deflateInit(&z_, Z_BEST_SPEED); }
+    ~TextDeflater() { deflateEnd(&z_); }
+    TextDeflater(const TextDeflater&) = delete;
+    TextDeflater& operator=(const TextDeflater&) = delete;
+
+    // Room for n (at most 256) more characters at the end of the piece, kept with added().
+    char* room(std::size_t n) {
+        if (used_ + n > sizeof piece_) feed(Z_NO_FLUSH);
+        return piece_ + used_;
+    }
+    void added(const char* end) { used_ = std::size_t(end - piece_); }
+    void put(std::string_view s) {
+        char* out = room(s.size());
+        std::memcpy(out, s.data(), s.size());
+        added(out + s.size());
+    }
+    std::string finish() {
+        feed(Z_FINISH);
+        return std::move(out_);
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 32 * 1024;
+    void feed(int flush) {
+        z_.next_in = reinterpret_cast<Bytef*>(piece_);
+        z_.avail_in = uInt(used_);
+        int rc;
+        do {
+            const std::size_t had = out_.size();
+            out_.resize(had + kPiece);
+            z_.next_out = reinterpret_cast<Bytef*>(out_.data() + had);
+            z_.avail_out = uInt(kPiece);
+            rc = deflate(&z_, flush);
+            out_.resize(had + kPiece - z_.avail_out);
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        used_ = 0;
+    }
+    z_stream z_{};
+    char piece_[kPiece + 256];
+    std::size_t used_ = 0;
+    std::string out_;
+};
+
+// The page's content, compressed.
 std::string PageContent(const PrintedSheet& sheet) {
-    std::string c = "1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n";
-    c += "0.0333333333 0 0 -0.0333333333 0 792 cm\n"; // 72 / 2160, the top left corner
-    c += std::to_string(kPdfDotWidth) + " w\n";
-    // Each dot's line made in a buffer of its own: "1548 7305 m h\n".
-    const std::size_t head = c.size();
-    constexpr std::size_t kMostLine = 2 * 20 + 6;
-    c.resize(head + kMostLine * sheet.dots.size());
-    char* out = c.data() + head;
+    TextDeflater c;
+    c.put("1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n");
+    c.put("0.0333333333 0 0 -0.0333333333 0 792 cm\n"); // 72 / 2160, the top left corner
+    c.put(std::to_string(kPdfDotWidth) + " w\n");
     for (const PrintedDot& d : sheet.dots) {
+        constexpr std::size_t kMostLine = 2 * 20 + 6; // "1548 7305 m h\n"
+        char* out = c.room(kMostLine);
         char* const end = out + kMostLine;
         out = std::to_chars(out, end, kPdfMargin + kPdfDotWidth / 2 + kPdfPerUnitAcross * d.x).ptr;
         *out++ = ' ';
         out = std::to_chars(out, end, kPdfDotWidth / 2 + kPdfPerUnitDown * long(d.y)).ptr;
         std::memcpy(out, " m h\n", 5);
-        out += 5;
+        c.added(out + 5);
     }
-    c.resize(std::size_t(out - c.data()));
-    c += "S\n";
-    return c;
-}
-
-std::string Deflated(const std::string& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), Z_BEST_SPEED);
-    out.resize(size);
-    return out;
+    c.put("S\n");
+    return c.finish();
 }
 
 } // namespace
@@ -206,7 +255,7 @@ std::string PrintoutFiles::pngPath(int sheet) const {
 void PrintoutFiles::sheet(const PrintedSheet& s) {
     // The page's content is made on a thread of its own while the picture is drawn (here when
     // there is no thread to be had); the files are written in the same order either way.
-    const auto makeContent = [&s] { return Deflated(PageContent(s)); };
+    const auto makeContent = [&s] { return PageContent(s); };
     std::future<std::string> made;
     try {
         made = std::async(std::launch::async, makeContent);
