@@ -37,8 +37,7 @@ FrontEnds::FrontEnds(Machine& m, const std::string& program) {
     terminal_ = std::make_unique<TerminalHost>(m);
     if (display != "none") {
         const auto option = m.config().extra.find("terminal-graphics");
-        terminal_->showPictures(pictureProtocol(
-            option == m.config().extra.end() ? "auto" : option->second, environ));
+        terminal_->showPictures(option == m.config().extra.end() ? "auto" : option->second);
     }
 }
 

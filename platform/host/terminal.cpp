@@ -1,6 +1,7 @@
 #include "platform/host/terminal.h"
 
 #include "platform/core/cpu_pace.h"
+#include "platform/core/program_exit.h"
 #include "platform/dos/console.h"
 #include "platform/host/signals.h"
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <chrono>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -280,10 +280,20 @@ void TerminalHost::emit(const std::string& s) {
     }
 }
 
-void TerminalHost::showPictures(PictureProtocol protocol) {
+void TerminalHost::showPictures(const std::string& protocolOption) {
     if (!mirror_) return;
-    picture_ = std::make_unique<TerminalPicture>(protocol, environ);
+    pictureOption_ = protocolOption;
     monitors_ = machineMonitors(m_);
+}
+
+bool TerminalHost::picturesReady() {
+    if (pictureOption_) {
+        std::string why;
+        picture_ = TerminalPicture::open(pictureProtocol(*pictureOption_, environ), environ, why);
+        if (!picture_) hostWarning("no pictures in the terminal: " + why);
+        pictureOption_.reset();
+    }
+    return picture_ != nullptr;
 }
 
 TerminalCells TerminalHost::terminalSize() const {
@@ -352,7 +362,7 @@ void TerminalHost::refresh() {
     }
     if (!video_.textPageVisible()) {
         shownValid_ = false; // the whole page is drawn again when text comes back
-        if (picture_)
+        if (picturesReady())
             drawPicture();
         else if (!noteText_.empty() && !noteShown_)
             showNote(terminalSize().rows, 0);

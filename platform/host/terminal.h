@@ -75,11 +75,13 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     // True while the terminal is smaller than 80x25 (a message stands there instead of the page).
     bool tooSmall() const { return tooSmall_; }
     // While a graphics page (or a dark display) is shown, its picture is drawn in the terminal
-    // with the protocol given, sized to the terminal, the key-wait note under it.
-    void showPictures(PictureProtocol protocol);
+    // with the protocol the option names (pictureProtocol), sized to the terminal, the key-wait
+    // note under it. When libchafa cannot be loaded only the note is shown, and a warning says why.
+    void showPictures(const std::string& protocolOption);
 
   private:
     void readKeys(int64_t waitMicros, bool busy);
+    bool picturesReady();
     void drawPicture();
     // Rows and columns of the terminal (80x25 when it does not say), and its cells' pixels.
     TerminalCells terminalSize() const;
@@ -100,6 +102,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     bool shownValid_ = false;
     int shownRow_ = -1, shownCol_ = -1;
     bool cursorHidden_ = false;
+    std::optional<std::string> pictureOption_; // until the first picture is drawn
     std::unique_ptr<TerminalPicture> picture_;
     std::vector<Monitor> monitors_;
     bool pictureShown_ = false;

@@ -1,7 +1,7 @@
 // Pictures in a terminal (libchafa): sixel, the kitty graphics protocol or iTerm2 inline images
 // where the terminal has them, a mosaic of Unicode block and line symbols in colour elsewhere.
 // The picture is fitted at 4:3 into the terminal's cells (their pixel size as the terminal tells
-// it, or the usual 1:2 of a cell when it does not).
+// it, or the usual 1:2 of a cell when it does not). libchafa is loaded at its first use.
 #pragma once
 #include "platform/video/display.h"
 
@@ -13,7 +13,8 @@ namespace platform {
 enum class PictureProtocol { Symbols, Sixel, Kitty, Iterm2 };
 
 // The protocol an option names ("sixel", "kitty", "iterm2", "symbols"), or for "auto" (or
-// nothing) what the environment says of the terminal (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...).
+// nothing) what the environment says of the terminal (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...;
+// symbols when libchafa cannot be loaded).
 PictureProtocol pictureProtocol(const std::string& option, char** envp);
 
 struct TerminalCells {
@@ -23,7 +24,10 @@ struct TerminalCells {
 
 class TerminalPicture {
   public:
-    TerminalPicture(PictureProtocol protocol, char** envp);
+    // Pictures for the terminal the environment describes; nullptr, with why naming libchafa and
+    // telling what the loader said, when libchafa cannot be loaded.
+    static std::unique_ptr<TerminalPicture> open(PictureProtocol protocol, char** envp,
+                                                 std::string& why);
     ~TerminalPicture();
     TerminalPicture(const TerminalPicture&) = delete;
     TerminalPicture& operator=(const TerminalPicture&) = delete;
@@ -37,6 +41,7 @@ class TerminalPicture {
     std::string erase() const;
 
   private:
+    explicit TerminalPicture(PictureProtocol protocol);
     struct Info;
     PictureProtocol protocol_;
     std::unique_ptr<Info> info_;

@@ -3,6 +3,7 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/core/cpu_pace.h"
 #include "platform/dos/console.h"
+#include "platform/host/host_library.h"
 #include "platform/host/monitor_picture.h"
 #include "platform/host/screen_snapshot.h"
 #include "platform/host/terminal.h"
@@ -14,6 +15,36 @@
 namespace platform {
 
 namespace {
+
+// The functions of SDL the windows use; SDL is loaded when the first window is opened.
+#define SPUR_SDL_FUNCTIONS(F)                                                                      \
+    F(SDL_InitSubSystem)                                                                           \
+    F(SDL_GetError)                                                                                \
+    F(SDL_CreateWindow)                                                                            \
+    F(SDL_DestroyWindow)                                                                           \
+    F(SDL_HideWindow)                                                                              \
+    F(SDL_GetWindowID)                                                                             \
+    F(SDL_SetWindowTitle)                                                                          \
+    F(SDL_GetWindowSurface)                                                                        \
+    F(SDL_UpdateWindowSurface)                                                                     \
+    F(SDL_StartTextInput)                                                                          \
+    F(SDL_PollEvent)                                                                               \
+    F(SDL_WaitEventTimeout)                                                                        \
+    F(SDL_FillRect)                                                                                \
+    F(SDL_MapRGB)                                                                                  \
+    F(SDL_CreateRGBSurfaceWithFormatFrom)                                                          \
+    F(SDL_UpperBlit)                                                                               \
+    F(SDL_FreeSurface)
+struct Sdl {
+    static constexpr const char* kSoname = "libSDL2-2.0.so.0";
+    SPUR_HOST_FUNCTIONS(SPUR_SDL_FUNCTIONS)
+};
+
+// SDL, once a window has been opened.
+const Sdl& sdl() {
+    std::string why;
+    return *hostLibrary<Sdl>(why);
+}
 
 int64_t nowMicros() {
     using namespace std::chrono;
@@ -70,8 +101,10 @@ std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& 
         why = "no graphical session (DISPLAY is not set)";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
+    const Sdl* api = hostLibrary<Sdl>(why);
+    if (!api) return nullptr;
+    if (api->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = api->SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<WindowScreen> w(new WindowScreen(m, program, keyboard));
@@ -79,17 +112,17 @@ std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& 
         auto v = std::make_unique<View>(mon);
         const ScreenPicture first = mon.frame();
         const Extent size = fourByThreeWithin(first.width, first.width * 3 / 4);
-        v->window = SDL_CreateWindow((program + " \u2014 " + mon.kind().name).c_str(),
-                                     SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,
-                                     size.height, SDL_WINDOW_RESIZABLE);
+        v->window = sdl().SDL_CreateWindow((program + " \u2014 " + mon.kind().name).c_str(),
+                                           SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                           size.width, size.height, SDL_WINDOW_RESIZABLE);
         if (!v->window) {
-            why = SDL_GetError();
+            why = sdl().SDL_GetError();
             return nullptr;
         }
         w->views_.push_back(std::move(v));
     }
     if (keyboard) {
-        SDL_StartTextInput();
+        sdl().SDL_StartTextInput();
         setConsoleHost(m, w.get());
         setProcessorPace(true, [p = w.get()] { p->look(false); });
     }
@@ -116,7 +149,7 @@ void WindowScreen::finish() {
             setConsoleHost(m_, nullptr);
     }
     for (auto& v : views_)
-        if (v->window) SDL_DestroyWindow(v->window);
+        if (v->window) sdl().SDL_DestroyWindow(v->window);
     views_.clear();
     // SDL's video part stays up until the process ends: shutting it down unloads the X libraries
     // while they still hold memory of their own.
@@ -128,8 +161,9 @@ void WindowScreen::key(uint16_t k) {
 
 void WindowScreen::handleEvents(int waitMs) {
     SDL_Event e;
-    bool have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;
-    for (; have; have = SDL_PollEvent(&e) != 0) {
+    bool have =
+        waitMs > 0 ? sdl().SDL_WaitEventTimeout(&e, waitMs) != 0 : sdl().SDL_PollEvent(&e) != 0;
+    for (; have; have = sdl().SDL_PollEvent(&e) != 0) {
         switch (e.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -139,7 +173,7 @@ void WindowScreen::handleEvents(int waitMs) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 for (auto& v : views_)
-                    if (SDL_GetWindowID(v->window) == e.window.windowID) v->drawn = false;
+                    if (sdl().SDL_GetWindowID(v->window) == e.window.windowID) v->drawn = false;
             break;
         case SDL_TEXTINPUT: {
             // One character at a time, as typed in the host's keyboard layout.
@@ -174,7 +208,7 @@ void WindowScreen::handleEvents(int waitMs) {
         // As Ctrl-C typed at the keyboard: the program ends the way Ctrl-C ends it.
         stopAsked_ = true;
         for (auto& v : views_)
-            SDL_HideWindow(v->window);
+            sdl().SDL_HideWindow(v->window);
         if (auto* kb = m_.get<KeyboardBios>()) {
             kb->clear();
             kb->push(plainKey(0x03));
@@ -183,24 +217,24 @@ void WindowScreen::handleEvents(int waitMs) {
 }
 
 void WindowScreen::draw(View& v) {
-    SDL_Surface* target = SDL_GetWindowSurface(v.window);
+    SDL_Surface* target = sdl().SDL_GetWindowSurface(v.window);
     if (!target) return;
     ScreenPicture frame = v.monitor.frame();
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    sdl().SDL_FillRect(target, nullptr, sdl().SDL_MapRGB(target->format, 0, 0, 0));
     if (frame.width > 0 && frame.height > 0) {
         const Extent fit = fourByThreeWithin(target->w, target->h);
         ScreenPicture shown = scaledPicture(frame, fit.width, fit.height);
         SDL_Surface* src =
-            SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height, 32,
-                                               shown.width * 4, SDL_PIXELFORMAT_RGB888);
+            sdl().SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height,
+                                                     32, shown.width * 4, SDL_PIXELFORMAT_RGB888);
         if (src) {
             SDL_Rect at{(target->w - fit.width) / 2, (target->h - fit.height) / 2, fit.width,
                         fit.height};
-            SDL_BlitSurface(src, nullptr, target, &at);
-            SDL_FreeSurface(src);
+            sdl().SDL_UpperBlit(src, nullptr, target, &at);
+            sdl().SDL_FreeSurface(src);
         }
     }
-    SDL_UpdateWindowSurface(v.window);
+    sdl().SDL_UpdateWindowSurface(v.window);
 }
 
 void WindowScreen::look(bool force) {
@@ -223,7 +257,7 @@ void WindowScreen::look(bool force) {
         std::string title = program_ + " \u2014 " + v->monitor.kind().name;
         if (waiting) title += " \u2014 press a key";
         if (title != v->title) {
-            SDL_SetWindowTitle(v->window, title.c_str());
+            sdl().SDL_SetWindowTitle(v->window, title.c_str());
             v->title = title;
         }
     }

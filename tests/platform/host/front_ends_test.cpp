@@ -548,3 +548,81 @@ TEST_F(TerminalTest, TextPageStaysInItsCells) {
 }
 
 } // namespace
+
+namespace {
+
+// The window's and the terminal pictures' libraries are loaded when a window is opened or a
+// picture drawn, not at the start. Where they cannot be loaded (here: empty files of their
+// sonames first in the loader's search path), a window asked for ends the program with the
+// library and the loader's reason; auto and the terminal pictures do without them.
+class WithoutHostLibraries : public TerminalTest {
+  protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        fs::create_directory(dir / "lib");
+        for (const char* soname : {"libSDL2-2.0.so.0", "libchafa.so.0"})
+            std::ofstream(dir / "lib" / soname).flush();
+    }
+    std::string BrokenLibraries() const { return (dir / "lib").string(); }
+    std::string Reason(const std::string& soname) const {
+        return soname + " cannot be loaded (" + BrokenLibraries() + "/" + soname +
+               ": file too short)";
+    }
+};
+
+TEST_F(WithoutHostLibraries, NotNeededAtTheStart) {
+    for (const char* program : {"spurpen", "spurscope"}) {
+        const std::string cmd = std::string("readelf -d '") + SPUR_BINARY_DIR + "/" + program +
+                                "' > '" + (dir / "needed.txt").string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const std::string needed = testsupport::ReadFile((dir / "needed.txt").string());
+        EXPECT_NE(needed.find("(NEEDED)"), std::string::npos);
+        for (const char* lib : {"libSDL2", "libchafa", "libglib"})
+            EXPECT_EQ(needed.find(lib), std::string::npos) << program << " needs " << lib;
+    }
+    // A run from an answers file opens no window and draws no picture: it never loads them.
+    std::ofstream(dir / "answers.txt") << "18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\nN\nN\nN\n";
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && env -u GRDEV -u HPPLOT LD_LIBRARY_PATH='" + BrokenLibraries() +
+                            "' DISPLAY=:0 '" + SPUR_BINARY_DIR +
+                            "/spurscope' <answers.txt >out.txt 2>err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile((dir / "err.txt").string());
+    EXPECT_TRUE(fs::exists(dir / "screen-3.png"));
+}
+
+TEST_F(WithoutHostLibraries, AWindowAskedForEndsTheProgramAutoTakesTheTerminal) {
+    const std::string cmd =
+        "cd '" + dir.string() + "' && env -u GRDEV -u HPPLOT LSAN_OPTIONS=" + kLeakOptions +
+        " LD_LIBRARY_PATH='" + BrokenLibraries() + "' DISPLAY=:0 '" + SPUR_BINARY_DIR +
+        "/spurscope' --display=window </dev/null >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(
+        testsupport::ReadFile((dir / "err.txt").string())
+            .rfind("spurscope: no window can be opened: " + Reason("libSDL2-2.0.so.0") + "\n", 0),
+        0u)
+        << testsupport::ReadFile((dir / "err.txt").string());
+    EXPECT_EQ(testsupport::ReadFile((dir / "out.txt").string()), "") << "not a question asked";
+
+    Program run(dir, "", {{"DISPLAY", ":0"}, {"LD_LIBRARY_PATH", BrokenLibraries()}});
+    EXPECT_TRUE(Shows(run, 0, "[graphics screen saved as screen-1.png")) << run.terminalOutput();
+    run.type("\x03");
+    run.exitCode();
+}
+
+TEST_F(WithoutHostLibraries, TerminalPicturesLeaveTheNoteAndSayWhy) {
+    Program run(dir, "--display=terminal",
+                {{"TERM", "xterm-256color"}, {"LD_LIBRARY_PATH", BrokenLibraries()}}, 40, 100);
+    ASSERT_TRUE(Shows(run, 0, "[graphics screen saved as screen-1.png"));
+    const std::string shown = run.terminalOutput();
+    EXPECT_EQ(MosaicRows(shown.substr(shown.find("\x1b[40;1H"))).size(), 1u) << "the note alone";
+    run.type("\x03");
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_NE(
+        testsupport::ReadFile((dir / "err.txt").string())
+            .find("spurscope: no pictures in the terminal: " + Reason("libchafa.so.0") + "\n"),
+        std::string::npos)
+        << testsupport::ReadFile((dir / "err.txt").string());
+}
+
+} // namespace

@@ -62,9 +62,11 @@ TEST(TerminalPicture, FourByThreeInTheCellsOfEachProtocol) {
                      << int(c.protocol) << " " << c.room.columns << "x" << c.room.rows);
         char term[] = "TERM=xterm-256color";
         char* env[] = {term, nullptr};
-        platform::TerminalPicture picture(c.protocol, env);
+        std::string why;
+        const auto picture = platform::TerminalPicture::open(c.protocol, env, why);
+        ASSERT_TRUE(picture) << why;
         int columns = 0, rows = 0;
-        const std::string out = picture.draw(chart, c.room, columns, rows);
+        const std::string out = picture->draw(chart, c.room, columns, rows);
         EXPECT_EQ(columns, c.columns);
         EXPECT_EQ(rows, c.rows);
         EXPECT_NE(out.find(c.introducer), std::string::npos);
