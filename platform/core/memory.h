@@ -2,9 +2,13 @@
 #pragma once
 #include "platform/core/farptr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace platform {
 
@@ -24,11 +28,14 @@ class Memory {
     static constexpr unsigned kPageShift = 12; // address decoding in 4 KiB pages
     static constexpr unsigned kPages = kSize >> kPageShift;
 
-    Memory() {
-        clear();
-        for (unsigned p = 0; p < kPages; ++p) mapPage(p, p, true);
+    // The address space starts zero. It is taken from the host already zeroed, so that the pages
+    // a program never touches cost nothing at the start.
+    Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+        if (!bytes_) throw std::bad_alloc();
+        for (unsigned p = 0; p < kPages; ++p)
+            mapPage(p, p, true);
     }
-    void clear() { bytes_.fill(0); }
+    void clear() { std::fill_n(bytes_.get(), kSize, uint8_t(0)); }
 
     // How a 4 KiB page is decoded: the page of storage it reaches (another page for memory that
     // repeats), and whether writes reach it (not for ROM or where nothing is fitted).
@@ -89,7 +96,10 @@ class Memory {
         return uint32_t(target_[linear >> kPageShift]) << kPageShift |
                (linear & ((1u << kPageShift) - 1));
     }
-    std::array<uint8_t, kSize> bytes_;
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], FreeBytes> bytes_;
     std::array<uint16_t, kPages> target_;
     std::array<bool, kPages> writable_;
     MemoryWindow* window_ = nullptr;
