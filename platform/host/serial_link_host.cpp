@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -165,7 +165,8 @@ std::unique_ptr<HostSerialLink> HostSerialLink::openPseudoTerminal(Machine& m,
     const char* name = ptsname(fd);
     std::string path = name ? name : "";
     // Said before a terminal is taken over, so that it stays on the screen.
-    std::cerr << portName << " is connected to the pseudo-terminal " << path << std::endl;
+    std::fprintf(stderr, "%s is connected to the pseudo-terminal %s\n", portName.c_str(),
+                 path.c_str());
     return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, true, portName));
 }
 
@@ -214,7 +215,8 @@ void HostSerialLink::poll(int64_t waitMicros) {
     if (r < 0) return;
     // The system waits, and what it sent has had no answer for a while: it waits for the
     // plotter, and the person at the terminal is told where it is expected.
-    if (pseudo_ && awaitingSince_ && std::chrono::steady_clock::now() - *awaitingSince_ > kNoteAfter)
+    if (pseudo_ && awaitingSince_ &&
+        std::chrono::steady_clock::now() - *awaitingSince_ > kNoteAfter)
         noteWaiting(true);
     if (r == 0 || !(p.revents & (POLLHUP | POLLERR))) farSideSeen_ = true;
     if (r == 0) return;
