@@ -239,9 +239,9 @@ class PdfWriter final : public PathWriter {
 // PNG: the paper at the given resolution, inked where the round tip of the pen passes. A pixel
 // takes ink in proportion to how much of it the pen covers; the cover of the segments of a stroke
 // is joined before it is inked, so that where they meet no pixel is inked twice.
-// The picture is held as the ink on the paper, 0 where there is none, in memory the system hands
-// out zeroed, so that paper never drawn on costs nothing. It is shared by the writers that ink
-// it, each its own rows: row y belongs to band y mod bands, and each band keeps its rows in a
+// The picture is held as the ink on the paper, 0 where there is none, so that zeroed memory is
+// white paper (which the system may hand out without touching it). It is shared by the writers that
+// ink it, each its own rows: row y belongs to band y mod bands, and each band keeps its rows in a
 // picture of its own, one byte a pixel while every pen taken so far was grey, three (red, green,
 // blue) from the first coloured pen on. The last to finish encodes it.
 
@@ -251,7 +251,7 @@ struct FreeBytes {
 using ZeroedBytes = std::unique_ptr<uint8_t[], FreeBytes>;
 
 ZeroedBytes Zeroed(std::size_t n) {
-    auto* p = static_cast<uint8_t*>(std::calloc(n, 1));
+    auto* p = static_cast<uint8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
     if (!p) throw std::bad_alloc();
     return ZeroedBytes(p);
 }
@@ -275,7 +275,8 @@ void Invert(const uint8_t* __restrict from, uint8_t* __restrict to, std::size_t 
 }
 
 struct BandInk {
-    BandInk(int width, int rows) : pixels(std::size_t(width) * rows), ink(Zeroed(pixels)) {}
+    BandInk(int width, int bandRows)
+        : rows(bandRows), pixels(std::size_t(width) * bandRows), ink(Zeroed(pixels)) {}
     // From one byte a pixel to three, every pixel as it was.
     void makeColour() {
         if (colour) return;
@@ -285,6 +286,7 @@ struct BandInk {
         ink = std::move(rgb);
         colour = true;
     }
+    int rows;
     std::size_t pixels;
     bool colour = false;
     ZeroedBytes ink;
@@ -368,7 +370,7 @@ class PngWriter final : public PathWriter {
         : PathWriter(2048), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
           radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
-          cover_(width_, int(ink_.pixels / std::size_t(width_))) {}
+          cover_(width_, ink_.rows) {}
 
   private:
     struct Point {
