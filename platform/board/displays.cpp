@@ -21,7 +21,7 @@ class EgaCgaModeView final : public GraphicsAdapter {
         const VideoBios* v = m_.get<VideoBios>();
         return v && v->mode() == 6;
     }
-    ScreenPicture picture() const override { return cgaHighResPicture(m_.mem, irgbColour(15)); }
+    void capture(ScreenPicture& p) const override { cgaHighResPicture(m_.mem, irgbColour(15), p); }
 
   private:
     Machine& m_;

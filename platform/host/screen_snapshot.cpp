@@ -9,17 +9,17 @@
 
 namespace platform {
 
-std::string ScreenSnapshots::save(ScreenPicture picture) {
+std::string ScreenSnapshots::save() {
     const std::string path =
         outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
     const bool raw = m_.config().extra.count("raw-pictures") != 0;
-    const std::string png = raw ? screenPicturePng(picture) : monitorPicturePng(picture);
+    const std::string png = raw ? screenPicturePng(shot_) : monitorPicturePng(shot_);
     OutputFile out(path);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);
     if (!out.close()) return {};
     ++saved_;
-    lastSaved_ = std::move(picture.pixels);
+    std::swap(lastSaved_, shot_.pixels);
     return path;
 }
 
@@ -30,7 +30,8 @@ void ScreenSnapshots::keyWanted() {
     const auto* displays = m_.get<DisplayRegistry>();
     GraphicsAdapter* shown = displays ? displays->pictureShown() : nullptr;
     if (!shown) return;
-    const std::string path = save(shown->picture());
+    shown->capture(shot_);
+    const std::string path = save();
     if (path.empty()) return;
     if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) {
         kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");
@@ -52,8 +53,8 @@ bool ScreenSnapshots::saveChangedBesideText() {
     if (!video || !displays || !video->textPageVisible()) return false;
     GraphicsAdapter* shown = displays->pictureShown();
     if (!shown) return false;
-    ScreenPicture picture = shown->picture();
-    if (picture.pixels != lastSaved_) save(std::move(picture));
+    shown->capture(shot_);
+    if (shot_.pixels != lastSaved_) save();
     return true;
 }
 

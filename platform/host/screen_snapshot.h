@@ -33,13 +33,15 @@ class ScreenSnapshots final : public KeyWaitObserver {
     bool waiting() const { return waiting_; }
 
   private:
-    // Saves the picture as the next numbered file; its path, or empty when it was not written.
-    std::string save(ScreenPicture picture);
+    // Saves shot_ as the next numbered file; its path, or empty when it was not written. Its
+    // pixels then become lastSaved_ (and shot_ takes the storage of the ones before).
+    std::string save();
     // With the text page on a display of its own beside a shown picture: saves the picture when
     // it has changed since the last one saved, and answers true. False on any other machine.
     bool saveChangedBesideText();
 
     Machine& m_;
+    ScreenPicture shot_;              // the picture taken at the wait
     std::vector<uint32_t> lastSaved_; // the pixels of the last picture saved
     bool waiting_ = false;
     bool noted_ = false;

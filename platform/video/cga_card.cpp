@@ -17,8 +17,8 @@ uint32_t irgbColour(unsigned index) {
     return part(4) << 16 | part(2) << 8 | part(1);
 }
 
-ScreenPicture cgaHighResPicture(const Memory& mem, uint32_t foreground) {
-    return bankedPicture(mem, {0xB800, CgaCard::kWidth, CgaCard::kHeight, 2, 80}, foreground);
+void cgaHighResPicture(const Memory& mem, uint32_t foreground, ScreenPicture& p) {
+    bankedPicture(mem, {0xB800, CgaCard::kWidth, CgaCard::kHeight, 2, 80}, foreground, p);
 }
 
 CgaCard::CgaCard(Machine& m) : m_(m) {
@@ -64,9 +64,11 @@ bool CgaCard::dark() const {
     return !(modeControl_ & kModeVideoOn);
 }
 
-ScreenPicture CgaCard::picture() const {
-    if (dark()) return blackPicture(kWidth, kHeight);
-    return cgaHighResPicture(m_.mem, irgbColour(colourSelect_));
+void CgaCard::capture(ScreenPicture& p) const {
+    if (dark())
+        paintBlack(p, kWidth, kHeight);
+    else
+        cgaHighResPicture(m_.mem, irgbColour(colourSelect_), p);
 }
 
 } // namespace platform

@@ -22,7 +22,7 @@ class CgaCard final : public PortDevice, public GraphicsAdapter {
 
     bool graphicsShown() const override;
     bool dark() const override;
-    ScreenPicture picture() const override;
+    void capture(ScreenPicture& p) const override;
 
     uint8_t modeControl() const { return modeControl_; }
     uint8_t colourSelect() const { return colourSelect_; }
@@ -37,7 +37,7 @@ class CgaCard final : public PortDevice, public GraphicsAdapter {
 
 // The 16 colours of the IRGB palette as 0xRRGGBB.
 uint32_t irgbColour(unsigned index);
-// The CGA 640x200 page at B800h in the given colour on black.
-ScreenPicture cgaHighResPicture(const Memory& mem, uint32_t foreground);
+// The CGA 640x200 page at B800h in the given colour on black, into p.
+void cgaHighResPicture(const Memory& mem, uint32_t foreground, ScreenPicture& p);
 
 } // namespace platform

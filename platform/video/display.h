@@ -15,8 +15,17 @@ struct ScreenPicture {
     std::vector<uint32_t> pixels;
 };
 
+// p all black at width x height (its pixels' storage kept for reuse).
+inline void paintBlack(ScreenPicture& p, int width, int height) {
+    p.width = width;
+    p.height = height;
+    p.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+}
+
 inline ScreenPicture blackPicture(int width, int height) {
-    return {width, height, std::vector<uint32_t>(std::size_t(width) * std::size_t(height), 0)};
+    ScreenPicture p;
+    paintBlack(p, width, height);
+    return p;
 }
 
 // A display adapter that can show graphics (Hercules, CGA, EGA).
@@ -28,7 +37,14 @@ class GraphicsAdapter {
     // True while the adapter has its video switched off: its monitor is black.
     virtual bool dark() const { return false; }
     // The picture on its display now (all black while dark).
-    virtual ScreenPicture picture() const = 0;
+    ScreenPicture picture() const {
+        ScreenPicture p;
+        capture(p);
+        return p;
+    }
+    // The same into p, which keeps the storage of its pixels when it has room: a picture taken
+    // again and again (a snapshot at every wait) costs no new memory.
+    virtual void capture(ScreenPicture& p) const = 0;
 };
 
 // The adapters fitted, in the order they were installed; the display helpers register theirs here.

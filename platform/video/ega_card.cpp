@@ -82,9 +82,12 @@ bool EgaCard::graphicsShown() const {
     return graphicsMode_ && m_.mem.read8(kBdaMode) == kGraphicsMode;
 }
 
-ScreenPicture EgaCard::picture() const {
-    ScreenPicture pic;
-    if (!graphicsShown()) return pic;
+void EgaCard::capture(ScreenPicture& pic) const {
+    if (!graphicsShown()) {
+        pic.width = pic.height = 0;
+        pic.pixels.clear();
+        return;
+    }
     pic.width = kWidth;
     pic.height = kHeight;
     pic.pixels.resize(size_t(kWidth) * kHeight);
@@ -98,11 +101,14 @@ ScreenPicture EgaCard::picture() const {
             const auto offset = uint16_t(y * kRowBytes + b);
             const unsigned p0 = planes.plane(0, offset), p1 = planes.plane(1, offset),
                            p2 = planes.plane(2, offset), p3 = planes.plane(3, offset);
+            if ((p0 | p1 | p2 | p3) == 0) { // eight pixels of colour 0, as most of a chart is
+                out = std::fill_n(out, 8, rgb[0]);
+                continue;
+            }
             for (int bit = 7; bit >= 0; --bit)
                 *out++ = rgb[(p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 |
                              (p3 >> bit & 1) << 3];
         }
-    return pic;
 }
 
 void EgaCard::setGraphicsMode(bool keepMemory) {

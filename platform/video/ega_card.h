@@ -32,7 +32,7 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
 
     // GraphicsAdapter.
     bool graphicsShown() const override;
-    ScreenPicture picture() const override;
+    void capture(ScreenPicture& p) const override;
 
     // The BIOS side: mode 10h with its register defaults, and the palette registers.
     void setGraphicsMode(bool keepMemory);

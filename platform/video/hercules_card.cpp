@@ -64,11 +64,13 @@ bool HerculesCard::dark() const {
     return !(modeControl_ & kModeVideoOn);
 }
 
-ScreenPicture HerculesCard::picture() const {
-    if (dark()) return blackPicture(kWidth, kHeight);
+void HerculesCard::capture(ScreenPicture& p) const {
+    if (dark()) {
+        paintBlack(p, kWidth, kHeight);
+        return;
+    }
     bool pageOne = (modeControl_ & kModePageOne) && (configuration_ & kConfigPageOne);
-    return bankedPicture(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90},
-                         kGreen);
+    bankedPicture(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90}, kGreen, p);
 }
 
 } // namespace platform

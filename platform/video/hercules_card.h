@@ -22,7 +22,7 @@ class HerculesCard final : public PortDevice, public GraphicsAdapter {
 
     bool graphicsShown() const override;
     bool dark() const override;
-    ScreenPicture picture() const override;
+    void capture(ScreenPicture& p) const override;
 
     uint8_t modeControl() const { return modeControl_; }
     uint8_t configuration() const { return configuration_; }

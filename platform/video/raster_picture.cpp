@@ -2,9 +2,9 @@
 
 namespace platform {
 
-ScreenPicture bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground) {
+void bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground,
+                   ScreenPicture& p) {
     constexpr uint32_t kBankBytes = 0x2000;
-    ScreenPicture p;
     p.width = r.width;
     p.height = r.height;
     p.pixels.resize(std::size_t(r.width) * std::size_t(r.height));
@@ -20,7 +20,6 @@ ScreenPicture bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t f
                 *out++ = byte & (0x80u >> bit) ? foreground : 0x000000;
         }
     }
-    return p;
 }
 
 } // namespace platform

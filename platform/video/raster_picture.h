@@ -13,6 +13,7 @@ struct BankedRaster {
     int rowBytes;
 };
 
-ScreenPicture bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground);
+// The raster's picture into p, in foreground on black.
+void bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground, ScreenPicture& p);
 
 } // namespace platform

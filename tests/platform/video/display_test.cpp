@@ -204,7 +204,7 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     ASSERT_TRUE(std::filesystem::exists(dir_ / "screen-1.png"));
     EXPECT_TRUE(
         testsupport::MatchesGoldenPicture("tests/platform/video/golden/snapshot.png",
-                                   testsupport::ReadFile((dir_ / "screen-1.png").string())));
+                                          testsupport::ReadFile((dir_ / "screen-1.png").string())));
     EXPECT_EQ(platform::screenSnapshots(M())->saved(), 1);
     Int(0x16, 0x0000); // the BIOS key wait
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screen-2.png"));
@@ -269,6 +269,46 @@ TEST_F(DisplayTest, SavedPictureShapes) {
         while (rows < c.height && png.at(0, rows) == lit)
             ++rows;
         EXPECT_EQ(rows, c.videoOff ? 0 : c.dotRows);
+    }
+}
+
+// Each wait saves the screen as it is then, though the pictures are taken into storage used for
+// the ones before: a dot moved between the waits is only where it was at each.
+TEST_F(DisplayTest, EachSnapshotShowsItsOwnWait) {
+    struct Case {
+        Adapter adapter;
+        uint16_t videoMode; // 0: the Hercules page by its ports
+        uint16_t segment;
+        uint32_t lit;
+    } cases[] = {
+        {Adapter::Cga, 0x0006, 0xB800, 0xFFFFFF},
+        {Adapter::Hercules, 0, 0xB000, 0x33FF66},
+        {Adapter::Ega, 0x0010, 0xA000, 0xFFFFFF},
+    };
+    constexpr int kWaits = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.adapter));
+        Boot(c.adapter);
+        if (c.videoMode) {
+            Int(0x10, c.videoMode);
+        } else {
+            M().out(0x3BF, 0x01);
+            M().out(0x3B8, 0x0A);
+        }
+        // At wait n the dot is the first pixel of byte n of the top row, the others dark.
+        for (int wait = 0; wait < kWaits; ++wait) {
+            for (int byte = 0; byte < kWaits; ++byte)
+                Write(c.segment, uint16_t(byte), byte == wait ? 0x80 : 0x00);
+            Int(0x21, 0x0600, 0x00FF);
+        }
+        for (int wait = 0; wait < kWaits; ++wait) {
+            const std::string name = "screen-" + std::to_string(wait + 1) + ".png";
+            const testsupport::Pixels png =
+                testsupport::DecodePng(testsupport::ReadFile((dir_ / name).string()));
+            ASSERT_GT(png.width, 8 * kWaits) << name;
+            for (int byte = 0; byte < kWaits; ++byte)
+                EXPECT_EQ(png.at(8 * byte, 0), byte == wait ? c.lit : 0u) << name << " " << byte;
+        }
     }
 }
 
