@@ -1,12 +1,14 @@
 // The built-in printer's sheet as files: a screen dump of a chart as the printer driver prints
 // it (76 passes of 120-dots-per-inch bit images, 8 pins each, about 42,000 dots), turned into
-// the sheet's PNG alone and into the PNG and the PDF page together.
+// the sheet's PNG alone and into the PNG and the PDF page together. Reported beside the wall
+// time: the processor time of all threads for each sheet.
 #include "platform/core/output_file.h"
 #include "platform/devices/printout_files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -36,6 +38,12 @@ PrintedSheet ChartSheet() {
     return sheet;
 }
 
+// The processor time of all the process's threads for each sheet, in milliseconds.
+void CountProcessorTime(benchmark::State& st, std::clock_t start) {
+    st.counters["all_threads_cpu_ms"] =
+        1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC / double(st.iterations());
+}
+
 std::filesystem::path Folder() {
     auto dir =
         std::filesystem::temp_directory_path() / ("printout_bench_" + std::to_string(getpid()));
@@ -47,10 +55,12 @@ void BM_PrintoutSheetPng(benchmark::State& st) {
     const PrintedSheet sheet = ChartSheet();
     const auto dir = Folder();
     const std::string path = (dir / "sheet.png").string();
+    const std::clock_t start = std::clock();
     for (auto _ : st) {
         platform::clearOutputRecords();
         benchmark::DoNotOptimize(platform::writePrintedSheetPng(sheet, path));
     }
+    CountProcessorTime(st, start);
     st.counters["dots"] = double(sheet.dots.size());
     st.counters["bytes"] = double(std::filesystem::file_size(path));
     std::filesystem::remove_all(dir);
@@ -60,12 +70,14 @@ void BM_PrintoutSheetPng(benchmark::State& st) {
 void BM_PrintoutSheetFiles(benchmark::State& st) {
     const PrintedSheet sheet = ChartSheet();
     const auto dir = Folder();
+    const std::clock_t start = std::clock();
     for (auto _ : st) {
         platform::clearOutputRecords();
         platform::PrintoutFiles files(dir.string());
         files.sheet(sheet);
         files.finish();
     }
+    CountProcessorTime(st, start);
     st.counters["dots"] = double(sheet.dots.size());
     st.counters["pdf_bytes"] = double(std::filesystem::file_size(dir / "printout.pdf"));
     std::filesystem::remove_all(dir);
