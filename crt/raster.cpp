@@ -141,8 +141,7 @@ void WaitCgaRetrace() {
 }
 
 void CopyBlock(uint32_t to, uint32_t from, uint16_t bytes) {
-    for (uint16_t i = 0; i < bytes; ++i)
-        mem().write8(to + i, mem().read8(from + i));
+    mem().copy(to, from, bytes);
 }
 
 uint32_t TextPage() {

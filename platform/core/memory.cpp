@@ -1,19 +1,46 @@
 #include "platform/core/memory.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 void Memory::copyIn(uint32_t linear, const void* src, std::size_t n) {
     const auto* s = static_cast<const uint8_t*>(src);
-    for (std::size_t i = 0; i < n; ++i) write8(uint32_t(linear + i), s[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        write8(uint32_t(linear + i), s[i]);
 }
 
 void Memory::copyOut(uint32_t linear, void* dst, std::size_t n) const {
     auto* d = static_cast<uint8_t*>(dst);
-    for (std::size_t i = 0; i < n; ++i) d[i] = read8(uint32_t(linear + i));
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = read8(uint32_t(linear + i));
+}
+
+void Memory::copy(uint32_t to, uint32_t from, std::size_t n) {
+    constexpr uint32_t kPageBytes = 1u << kPageShift;
+    while (n > 0) {
+        // Up to the next page boundary of either side: one page of storage each, and both
+        // within one 64 KiB bank.
+        const std::size_t run = std::min<std::size_t>(
+            {n, kPageBytes - (from & (kPageBytes - 1)), kPageBytes - (to & (kPageBytes - 1))});
+        const uint32_t source = decode(from), target = decode(to);
+        const bool overlap = source < target + run && target < source + run;
+        if ((window_ && (inWindow(from) || inWindow(to))) || overlap) {
+            for (std::size_t i = 0; i < run; ++i)
+                write8(uint32_t(to + i), read8(uint32_t(from + i)));
+        } else if (writable_[(to & (kSize - 1)) >> kPageShift]) {
+            std::memcpy(&bytes_[target], &bytes_[source], run);
+        }
+        from += uint32_t(run);
+        to += uint32_t(run);
+        n -= run;
+    }
 }
 
 void Memory::fill(uint32_t linear, uint8_t v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) write8(uint32_t(linear + i), v);
+    for (std::size_t i = 0; i < n; ++i)
+        write8(uint32_t(linear + i), v);
 }
 
 } // namespace platform

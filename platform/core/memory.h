@@ -83,6 +83,9 @@ class Memory {
     void copyIn(uint32_t linear, const void* src, std::size_t n);
     void copyOut(uint32_t linear, void* dst, std::size_t n) const;
     void fill(uint32_t linear, uint8_t v, std::size_t n);
+    // n bytes from from to to, as byte after byte from the first would copy them (so also where
+    // the two overlap), a page at a time where neither is behind the window.
+    void copy(uint32_t to, uint32_t from, std::size_t n);
 
     // Direct view of a region that does not cross the end of the address space nor a page
     // boundary of repeating memory (screen memory).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using platform::FarPtr;
 
 TEST(Memory, AddressesWrapAtOneMegabyte) {
@@ -10,7 +12,53 @@ TEST(Memory, AddressesWrapAtOneMegabyte) {
     EXPECT_EQ(mem.read8(FarPtr{0x0000, 0x0000}), 0x42);
     mem.write16(FarPtr{0x1234, 0xFFFF}, 0xBEEF);
     EXPECT_EQ(mem.read8(FarPtr{0x1234, 0xFFFF}), 0xEF);
-    EXPECT_EQ(mem.read8(FarPtr{0x1234, 0x0000}), 0xBE) << "a word at offset FFFFh wraps in its segment";
+    EXPECT_EQ(mem.read8(FarPtr{0x1234, 0x0000}), 0xBE)
+        << "a word at offset FFFFh wraps in its segment";
+}
+
+// A block copy leaves memory as byte after byte from the first would: over page boundaries, where
+// source and target overlap (also through repeating pages), into ROM, across the 1 MiB wrap and
+// through a window.
+TEST(Memory, BlockCopyIsTheByteLoop) {
+    class Window final : public platform::MemoryWindow {
+      public:
+        uint8_t windowRead(uint16_t offset) override { return uint8_t(bytes[offset] ^ 0x5A); }
+        void windowWrite(uint16_t offset, uint8_t value) override { bytes[offset] = value; }
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(0x10000, 0x11);
+    };
+    struct Case {
+        const char* what;
+        uint32_t to, from, n;
+    } cases[] = {
+        {"pages apart, unaligned", 0x21003, 0x30FF0, 9000},
+        {"overlapping, target above", 0x40010, 0x40000, 12000},
+        {"overlapping, target below", 0x40000, 0x40010, 12000},
+        {"a page above the source", 0x51000, 0x50000, 10000},
+        {"the repeat of the source's page", 0x61008, 0x60000, 3000},
+        {"into ROM", 0xF0800, 0x20000, 6000},
+        {"across the wrap", 0xFF800, 0x10000, 5000},
+        {"out of and into the window", 0xA0100, 0x20000, 0x20000},
+    };
+    for (const Case& c : cases) {
+        platform::Memory copied, looped;
+        Window copiedWindow, loopedWindow;
+        for (platform::Memory* m : {&copied, &looped}) {
+            for (uint32_t a = 0; a < platform::Memory::kSize; a += 7)
+                m->write8(a, uint8_t(a * 13 + a / 4096));
+            m->mapPage(0x61, 0x60, true);  // repeats the page at 60000h
+            m->mapPage(0xF0, 0xF0, false); // ROM
+        }
+        copied.mapWindow(0xA, &copiedWindow);
+        looped.mapWindow(0xA, &loopedWindow);
+        copied.copy(c.to, c.from, c.n);
+        for (uint32_t i = 0; i < c.n; ++i)
+            looped.write8(c.to + i, looped.read8(c.from + i));
+        uint32_t differ = 0;
+        for (uint32_t a = 0; a < platform::Memory::kSize; ++a)
+            differ += copied.read8(a) != looped.read8(a);
+        EXPECT_EQ(differ, 0u) << c.what;
+        EXPECT_TRUE(copiedWindow.bytes == loopedWindow.bytes) << c.what;
+    }
 }
 
 TEST(Ports, UndecodedPortReadsFF) {
