@@ -310,11 +310,16 @@ TerminalCells TerminalHost::terminalSize() const {
 }
 
 void TerminalHost::drawPicture() {
-    // Looked at no more often than a monitor refreshes; drawn again only when the picture or the
-    // terminal's size changed.
+    // Looked at no more often than a monitor refreshes, and when a picture takes long to make
+    // (a slow host or terminal), after three times that long, so that drawing it never takes
+    // most of the program's time; drawn again only when the picture or the terminal's size
+    // changed.
     using namespace std::chrono;
-    const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    if (pictureShown_ && now - pictureLook_ < 16) return;
+    auto nowMs = [] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    const int64_t now = nowMs();
+    if (pictureShown_ && now - pictureLook_ < std::max<int64_t>(16, 3 * pictureCost_)) return;
     pictureLook_ = now;
     const Monitor* shown = nullptr;
     for (const Monitor& mon : monitors_)
@@ -332,6 +337,8 @@ void TerminalHost::drawPicture() {
     out += picture_->draw(shown->frame(), room, columns, rows);
     out += "\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H\x1b[2K" + noteText_;
     emit(out);
+    pictureCost_ = nowMs() - now;
+    pictureLook_ = now + pictureCost_;
     cursorHidden_ = true;
     pictureShown_ = true;
     pictureSignature_ = signature;

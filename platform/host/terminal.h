@@ -109,6 +109,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     uint64_t pictureSignature_ = 0;
     int pictureColumns_ = 0, pictureRows_ = 0; // the terminal's size when it was drawn
     int64_t pictureLook_ = 0;
+    int64_t pictureCost_ = 0; // ms the last picture took to make and send
     std::string noteText_;
     std::string lineBuffer_;
     bool inputEnded_ = false;
