@@ -17,13 +17,22 @@ void Memory::copyOut(uint32_t linear, void* dst, std::size_t n) const {
         d[i] = read8(uint32_t(linear + i));
 }
 
+namespace {
+
+constexpr uint32_t kPageBytes = 1u << Memory::kPageShift;
+
+// The bytes from linear up to n before the next page boundary.
+std::size_t InPage(uint32_t linear, std::size_t n) {
+    return std::min<std::size_t>(n, kPageBytes - (linear & (kPageBytes - 1)));
+}
+
+} // namespace
+
 void Memory::copy(uint32_t to, uint32_t from, std::size_t n) {
-    constexpr uint32_t kPageBytes = 1u << kPageShift;
     while (n > 0) {
         // Up to the next page boundary of either side: one page of storage each, and both
         // within one 64 KiB bank.
-        const std::size_t run = std::min<std::size_t>(
-            {n, kPageBytes - (from & (kPageBytes - 1)), kPageBytes - (to & (kPageBytes - 1))});
+        const std::size_t run = InPage(to, InPage(from, n));
         const uint32_t source = decode(from), target = decode(to);
         const bool overlap = source < target + run && target < source + run;
         if ((window_ && (inWindow(from) || inWindow(to))) || overlap) {
@@ -39,8 +48,17 @@ void Memory::copy(uint32_t to, uint32_t from, std::size_t n) {
 }
 
 void Memory::fill(uint32_t linear, uint8_t v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        write8(uint32_t(linear + i), v);
+    while (n > 0) {
+        const std::size_t run = InPage(linear, n);
+        if (window_ && inWindow(linear)) {
+            for (std::size_t i = 0; i < run; ++i)
+                write8(uint32_t(linear + i), v);
+        } else if (writable_[(linear & (kSize - 1)) >> kPageShift]) {
+            std::memset(&bytes_[decode(linear)], v, run);
+        }
+        linear += uint32_t(run);
+        n -= run;
+    }
 }
 
 } // namespace platform

@@ -82,7 +82,7 @@ class Memory {
     // Block copies between host buffers and the address space; they wrap at 1 MiB.
     void copyIn(uint32_t linear, const void* src, std::size_t n);
     void copyOut(uint32_t linear, void* dst, std::size_t n) const;
-    void fill(uint32_t linear, uint8_t v, std::size_t n);
+    void fill(uint32_t linear, uint8_t v, std::size_t n); // a page at a time
     // n bytes from from to to, as byte after byte from the first would copy them (so also where
     // the two overlap), a page at a time where neither is behind the window.
     void copy(uint32_t to, uint32_t from, std::size_t n);

@@ -1,5 +1,7 @@
 #include "platform/video/raster_picture.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground,
@@ -16,8 +18,10 @@ void bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground
         // Eight pixels from each byte, leftmost in bit 7.
         for (int x = 0; x < r.width; x += 8) {
             const unsigned byte = mem.read8(line + uint32_t(x / 8));
-            for (int bit = 0; bit < 8 && x + bit < r.width; ++bit)
-                *out++ = byte & (0x80u >> bit) ? foreground : 0x000000;
+            const int n = std::min(8, r.width - x);
+            for (int bit = 0; bit < n; ++bit)
+                out[bit] = foreground & -uint32_t(byte >> (7 - bit) & 1);
+            out += n;
         }
     }
 }

@@ -16,10 +16,10 @@ TEST(Memory, AddressesWrapAtOneMegabyte) {
         << "a word at offset FFFFh wraps in its segment";
 }
 
-// A block copy leaves memory as byte after byte from the first would: over page boundaries, where
-// source and target overlap (also through repeating pages), into ROM, across the 1 MiB wrap and
-// through a window.
-TEST(Memory, BlockCopyIsTheByteLoop) {
+// A block copy or fill leaves memory as byte after byte from the first would: over page
+// boundaries, where source and target overlap (also through repeating pages), into ROM, across
+// the 1 MiB wrap and through a window.
+TEST(Memory, BlockCopyAndFillAreTheByteLoops) {
     class Window final : public platform::MemoryWindow {
       public:
         uint8_t windowRead(uint16_t offset) override { return uint8_t(bytes[offset] ^ 0x5A); }
@@ -38,6 +38,7 @@ TEST(Memory, BlockCopyIsTheByteLoop) {
         {"into ROM", 0xF0800, 0x20000, 6000},
         {"across the wrap", 0xFF800, 0x10000, 5000},
         {"out of and into the window", 0xA0100, 0x20000, 0x20000},
+        {"from the window", 0x20000, 0x9F800, 0x1000},
     };
     for (const Case& c : cases) {
         platform::Memory copied, looped;
@@ -50,14 +51,21 @@ TEST(Memory, BlockCopyIsTheByteLoop) {
         }
         copied.mapWindow(0xA, &copiedWindow);
         looped.mapWindow(0xA, &loopedWindow);
+        auto expectSame = [&](const char* how) {
+            uint32_t differ = 0;
+            for (uint32_t a = 0; a < platform::Memory::kSize; ++a)
+                differ += copied.read8(a) != looped.read8(a);
+            EXPECT_EQ(differ, 0u) << how << " " << c.what;
+            EXPECT_TRUE(copiedWindow.bytes == loopedWindow.bytes) << how << " " << c.what;
+        };
         copied.copy(c.to, c.from, c.n);
         for (uint32_t i = 0; i < c.n; ++i)
             looped.write8(c.to + i, looped.read8(c.from + i));
-        uint32_t differ = 0;
-        for (uint32_t a = 0; a < platform::Memory::kSize; ++a)
-            differ += copied.read8(a) != looped.read8(a);
-        EXPECT_EQ(differ, 0u) << c.what;
-        EXPECT_TRUE(copiedWindow.bytes == loopedWindow.bytes) << c.what;
+        expectSame("copied");
+        copied.fill(c.to, 0xC3, c.n);
+        for (uint32_t i = 0; i < c.n; ++i)
+            looped.write8(c.to + i, 0xC3);
+        expectSame("filled");
     }
 }
 
