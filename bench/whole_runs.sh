@@ -2,8 +2,10 @@
 # Whole runs of spurpen and spurscope from answers files, all outputs written, beside a gnuplot
 # and a matplotlib script of the typical chart (bench/peers/). Each case runs in a fresh folder;
 # the cases take turns round after round, so that all of them meet the same load of the machine.
-# Reported per case: the median wall time of the rounds, the largest peak memory (maximum
-# resident set, from /usr/bin/time), the bytes written, and the targets met or not.
+# Each run is started by bench/run_once.py with no shell in between, only GNU time for the memory
+# (the start of wrapper programs would be counted in the wall time). Reported per case: the median
+# wall time of the rounds, the largest peak memory (maximum resident set), the bytes written, and
+# the targets met or not.
 #
 #   bash bench/whole_runs.sh [-n ROUNDS] [-b BUILD_DIR] [-t TIMEOUT_S] [-o TABLE.md] [--large]
 #
@@ -62,7 +64,7 @@ done
 for a in ega hercules cga; do
   add "typical, spurscope --adapter=$a + printout" "$build/spurscope --adapter=$a" "$typical" screen
 done
-add "typical, spurscope GRDEV=E16 + printout" "env GRDEV=E16 $build/spurscope" "$typical" screen
+add "typical, spurscope GRDEV=E16 + printout" "GRDEV=E16 $build/spurscope" "$typical" screen
 # The printout's bytes only, without the built-in printer's sheets (PDF and 360 dpi PNG).
 bytes="--printer=file:printer.prn"
 add "typical, spurscope --adapter=ega + printout bytes" "$build/spurscope $bytes" "$typical" screen
@@ -88,7 +90,7 @@ declare -A walls rss bytes status
 
 # One run of case i: appends its wall time to walls[i], keeps the largest peak RSS (KiB).
 run_case() {
-  local i="$1" name cmd answers screen dir t0 t1 rc kb
+  local i="$1" name cmd answers screen dir us rc kb
   IFS='|' read -r name cmd answers screen <<<"${cases[$i]}"
   dir="$work/case$i"
   rm -rf "$dir"
@@ -99,20 +101,18 @@ run_case() {
   else
     : >"$dir/answers.txt"
   fi
-  local limit=""
-  case "$name" in *"4 GiB limit"*) limit="ulimit -v 4194304;" ;; esac
-  t0=$(date +%s%N)
+  local limit=0
+  case "$name" in *"4 GiB limit"*) limit=4194304 ;; esac
   set +e
-  (cd "$dir" && eval "$limit" exec env -u HPPLOT timeout "$timeout_s" /usr/bin/time -f %M \
-     -o "$dir/time.txt" $cmd <answers.txt >transcript.txt 2>errors.txt)
-  rc=$?
+  # shellcheck disable=SC2086 # the command's words
+  read -r us kb rc < <(/usr/bin/python3 "$here/bench/run_once.py" "$dir" "$timeout_s" "$limit" \
+    $cmd)
   set -e
-  t1=$(date +%s%N)
-  kb=$(tail -1 "$dir/time.txt" 2>/dev/null | tr -dc 0-9)
   kb=${kb:-0}
-  walls[$i]="${walls[$i]:-} $(( (t1 - t0) / 1000 ))"
+  rc=${rc:-1}
+  walls[$i]="${walls[$i]:-} ${us:-0}"
   [ "$kb" -gt "${rss[$i]:-0}" ] && rss[$i]=$kb
-  bytes[$i]=$(find "$dir" -type f ! -name answers.txt ! -name time.txt ! -name errors.txt \
+  bytes[$i]=$(find "$dir" -type f ! -name answers.txt ! -name errors.txt ! -name peak.txt \
     -printf '%s\n' | awk '{s += $1} END {print s + 0}')
   if [ $rc -eq 124 ]; then
     status[$i]="stopped after ${timeout_s} s"
