@@ -8,9 +8,18 @@
 
 namespace platform {
 
+namespace detail {
+std::unique_ptr<Machine> current;
+
+void noMachine() {
+    throw std::logic_error("no machine booted");
+}
+} // namespace detail
+
+using detail::current;
+
 namespace {
 constexpr uint16_t kCodeFirstOffset = 0x0100; // host code addresses: F000:0100, 0104, ...
-std::unique_ptr<Machine> current;
 volatile std::sig_atomic_t stopCode = 0;
 constexpr int64_t kBusyPollMicros = 20000;
 
@@ -89,7 +98,6 @@ void Machine::hostCheck() {
     takeStop();
 }
 
-
 void Machine::deliverInterrupts() {
     while (interruptsEnabled_) {
         int vec = pic_->acknowledge();
@@ -152,11 +160,6 @@ void Machine::keyDelivered() {
 void Machine::answerWanted() {
     for (KeyWaitObserver* o : keyWaitObservers_)
         o->answerWanted();
-}
-
-Machine& machine() {
-    if (!current) throw std::logic_error("no machine booted");
-    return *current;
 }
 
 bool machineExists() {

@@ -188,8 +188,18 @@ class Machine {
     std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
 };
 
-// The one machine the system runs on.
-Machine& machine();
+namespace detail {
+extern std::unique_ptr<Machine> current;
+[[noreturn]] void noMachine();
+} // namespace detail
+
+// The one machine the system runs on (called at every port and memory access of the system's
+// units, so it is inline).
+inline Machine& machine() {
+    if (!detail::current) [[unlikely]]
+        detail::noMachine();
+    return *detail::current;
+}
 bool machineExists();
 // passCheckpoint() of the current machine, if there is one.
 void hostCheckpoint();

@@ -104,6 +104,16 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
     const unsigned writeMode = gc.mode & 0x03;
     const auto function = EgaFunction((gc.dataRotate >> 3) & 0x03);
+    if (writeMode == 2 && function == EgaFunction::Replace) {
+        // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
+        // takes its colour bit where the mask is set and keeps its latch elsewhere.
+        const uint8_t mask = gc.bitMask;
+        for (int p = 0; p < 4; ++p)
+            if (mapMask >> p & 1)
+                planes_[p][offset] =
+                    uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
+        return;
+    }
     const uint8_t rotated = Rotate(value, gc.dataRotate);
     for (int p = 0; p < 4; ++p) {
         if ((mapMask >> p & 1) == 0) continue;
