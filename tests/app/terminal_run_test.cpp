@@ -4,66 +4,37 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using testsupport::Tmux;
 
-class TerminalRun : public testing::Test {
+class TerminalRun : public testsupport::TempFolderTest {
   protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        char tmpl[] = "/tmp/terminal_run_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        socket = "spur-test-" + std::to_string(getpid());
+        if (!Tmux::Available()) GTEST_SKIP() << "no tmux";
+        TempFolderTest::SetUp();
     }
     void TearDown() override {
-        if (socket.empty()) return;
-        Tmux("kill-server");
-        fs::remove_all(dir);
-    }
-    int Tmux(const std::string& args) {
-        return std::system(("tmux -L " + socket + " " + args + " >/dev/null 2>&1").c_str());
+        tmux.reset(); // the server ends before its folder goes
+        TempFolderTest::TearDown();
     }
     void Start(const std::string& environment, const std::string& options) {
-        const std::string program = std::string(SPUR_BINARY_DIR) + "/spurscope";
-        ASSERT_EQ(Tmux("new-session -d -x 80 -y 26 \"cd '" + dir.string() + "' && env TERM=xterm " +
-                       environment + " '" + program + "' " + options + "; sleep 30\""),
-                  0);
+        tmux = std::make_unique<Tmux>(dir.string(), 80, 26);
+        ASSERT_TRUE(tmux->Start("env TERM=xterm " + environment + " " +
+                                testsupport::Quoted(testsupport::ProgramPath("spurscope")) + " " +
+                                options));
     }
-    std::string Pane() { return Output("tmux -L " + socket + " capture-pane -p"); }
+    std::string Pane() { return tmux->Pane(); }
     // Waits until the pane shows the text; false after 20 seconds.
-    bool WaitFor(const std::string& text) {
-        for (int i = 0; i < 400; ++i) {
-            if (Pane().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    bool WaitFor(const std::string& text) { return tmux->WaitForOnPane(text, 20); }
     void Type(const std::string& text) {
-        if (!text.empty()) Tmux("send-keys -l '" + text + "'");
-        Tmux("send-keys Enter");
+        if (!text.empty()) tmux->Type(text);
+        tmux->Keys("Enter");
     }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
@@ -72,8 +43,7 @@ class TerminalRun : public testing::Test {
             rows.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
         return rows;
     }
-    fs::path dir;
-    std::string socket;
+    std::unique_ptr<Tmux> tmux;
 };
 
 // With the 16-colour EGA every return from a picture brings the text page back with the dialog

@@ -1,19 +1,18 @@
 // The programs run as a user runs them: an answers file on standard input, the built-in plotter
 // on COM2, in a folder of their own.
 #include "support/golden.h"
+#include "support/program_run.h"
 #include "window_check.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -453,66 +452,26 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
                   std::to_string(inWindow) + "\n");
 }
 
-namespace {
-
-// A program in a terminal of 80x25 cells: tmux on a server of the test's own.
-class InTerminal {
-  public:
-    explicit InTerminal(const std::string& command)
-        : server_("spurtest" + std::to_string(getpid())) {
-        Tmux("new-session -d -x 80 -y 25 \"" + command + "\"");
-    }
-    ~InTerminal() { Tmux("kill-server"); }
-    std::string Screen() {
-        std::string text;
-        FILE* p = popen(("tmux -L " + server_ + " capture-pane -p").c_str(), "r");
-        if (!p) return text;
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            text.append(buf, n);
-        pclose(p);
-        return text;
-    }
-    // Waits up to 10 s for the text to show.
-    bool WaitFor(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
-            if (Screen().find(text) != std::string::npos) return true;
-            usleep(50000);
-        }
-        return false;
-    }
-    void Keys(const std::string& keys) { Tmux("send-keys " + keys); }
-
-  private:
-    void Tmux(const std::string& args) {
-        std::system(("tmux -L " + server_ + " " + args + " >/dev/null 2>&1").c_str());
-    }
-    std::string server_;
-};
-
-} // namespace
-
 TEST_F(WholeChart, AtATerminalTheFlagsAnswerAndTheRestIsTyped) {
-    InTerminal t("cd '" + dir.string() + "' && env -u HPPLOT -u GRDEV '" +
-                 std::string(SPUR_BINARY_DIR) +
-                 "/spurpen' --adapter=cga --rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5; "
-                 "echo $? > exit.txt; sleep 10");
-    ASSERT_TRUE(t.WaitFor("press a key")) << t.Screen();
+    if (!testsupport::Tmux::Available()) GTEST_SKIP() << "tmux is not installed";
+    testsupport::Tmux t(dir.string(), 80, 25);
+    ASSERT_TRUE(t.Start("env -u HPPLOT -u GRDEV " +
+                        testsupport::Quoted(testsupport::ProgramPath("spurpen")) +
+                        " --adapter=cga --rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5"));
+    ASSERT_TRUE(t.WaitForOnPane("press a key", 10)) << t.Pane();
     t.Keys("Enter");
-    ASSERT_TRUE(t.WaitFor("DRAW GRIDS (Y/N) ?")) << t.Screen();
-    const std::string screen = t.Screen();
+    ASSERT_TRUE(t.WaitForOnPane("DRAW GRIDS (Y/N) ?", 10)) << t.Pane();
+    const std::string screen = t.Pane();
     for (const char* row :
          {"MAX INPUT FREQUENCY = 18", "MIN INPUT FREQUENCY = 2", "L.O. FREQUENCY = 20",
           "MAX OUTPUT FREQUENCY = 6", "MIN OUTPUT FREQUENCY = 0.5", "MAX ORDER = 5",
           "INPUT FREQUENCY AXIS TIC SPACING = 1", "OUTPUT FREQUENCY AXIS TIC SPACING = 0.5"})
         EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
     t.Keys("Y Enter");
-    ASSERT_TRUE(t.WaitFor("press a key")) << t.Screen();
+    ASSERT_TRUE(t.WaitForOnPane("press a key", 10)) << t.Pane();
     t.Keys("Enter");
-    ASSERT_TRUE(t.WaitFor("ADD I/O FILTER BOUNDARY LINES (Y/N) ?")) << t.Screen();
+    ASSERT_TRUE(t.WaitForOnPane("ADD I/O FILTER BOUNDARY LINES (Y/N) ?", 10)) << t.Pane();
     t.Keys("N Enter");
-    for (int i = 0; i < 200 && !fs::exists(dir / "exit.txt"); ++i)
-        usleep(50000);
-    EXPECT_EQ(testsupport::ReadFile((dir / "exit.txt").string()), "0\n");
+    EXPECT_EQ(t.WaitForExit(10), 0);
     EXPECT_TRUE(fs::exists(dir / "spurplot.hgl"));
 }

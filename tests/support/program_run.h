@@ -120,33 +120,46 @@ class Tmux {
         Run("resize-window -t run -x " + std::to_string(cols) + " -y " + std::to_string(rows));
     }
     // The window's text, with its scrollback.
-    std::string Screen() const {
+    std::string Screen() const { return Capture(" -S -200"); }
+    // The window's text as it stands now, a line per row, without the scrollback.
+    std::string Pane() const { return Capture(""); }
+    // Waits until the window (with its scrollback) shows text; false after the time-out.
+    bool WaitFor(const std::string& text, double seconds = 30) const {
+        return Await([&] { return Screen().find(text) != std::string::npos; }, seconds);
+    }
+    // The same for what the window shows now: text that has scrolled away does not count.
+    bool WaitForOnPane(const std::string& text, double seconds = 30) const {
+        return Await([&] { return Pane().find(text) != std::string::npos; }, seconds);
+    }
+    // The exit code of the command once it has ended, or -1 after the time-out.
+    int WaitForExit(double seconds = 30) const {
+        int rc = -1;
+        Await(
+            [&] {
+                int read = 0;
+                if (!(std::ifstream(folder_ + "/rc") >> read)) return false;
+                rc = read;
+                return true;
+            },
+            seconds);
+        return rc;
+    }
+
+  private:
+    std::string Capture(const std::string& range) const {
         std::string file = folder_ + "/pane.txt";
-        std::system(("tmux -L " + socket_ + " capture-pane -p -S -200 -t run > " + Quoted(file) +
-                     " 2>/dev/null")
+        std::system(("tmux -L " + socket_ + " capture-pane -p" + range + " -t run > " +
+                     Quoted(file) + " 2>/dev/null")
                         .c_str());
         return ReadFile(file);
     }
-    // Waits until the window shows text; false after the time-out.
-    bool WaitFor(const std::string& text, double seconds = 30) const {
+    template <typename Shown> static bool Await(Shown shown, double seconds) {
         for (auto end = Now() + seconds; Now() < end;) {
-            if (Screen().find(text) != std::string::npos) return true;
+            if (shown()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
-    // The exit code of the command once it has ended, or -1 after the time-out.
-    int WaitForExit(double seconds = 30) const {
-        for (auto end = Now() + seconds; Now() < end;) {
-            std::ifstream f(folder_ + "/rc");
-            int rc = -1;
-            if (f >> rc) return rc;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-  private:
     static int& counter() {
         static int n = 0;
         return n;
