@@ -3,6 +3,7 @@
 #include "app/dialog.h"
 #include "app/parameters.h"
 #include "app/spur_table.h"
+#include "platform/core/option_table.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
 #include "platform/runtime/text_input.h"
@@ -36,6 +37,10 @@ const ValueFlag kValueFlags[] = {
     {"rf-filter", "LOWER:UPPER", ':', false, kLowerInputPrompt, kUpperInputPrompt},
     {"if-filter", "LOWER:UPPER", ':', false, kLowerOutputPrompt, kUpperOutputPrompt},
 };
+
+unsigned UsesOf(const BuildSettings& build) {
+    return build.build == Build::Screen ? platform::kUsesPrinter : platform::kUsesPlotter;
+}
 
 // The nine answers of the chart dialog.
 const std::string_view kChartQuestions[] = {
@@ -75,19 +80,6 @@ std::string TakeValue(const ValueFlag& f, const std::string& value) {
     return "";
 }
 
-// --name=value or --name value; true when arg is the flag.
-bool FlagValue(const std::string& arg, const std::string& name, std::vector<std::string>& args,
-               std::size_t& i, std::optional<std::string>& value) {
-    const std::string flag = "--" + name;
-    if (arg.rfind(flag + "=", 0) == 0) {
-        value = arg.substr(flag.size() + 1);
-        return true;
-    }
-    if (arg != flag) return false;
-    if (i + 1 < args.size()) value = args[++i];
-    return true;
-}
-
 // The boundary and printout questions, from the flags given.
 void AnswerLaterQuestions(bool inputFilter, bool outputFilter, std::optional<bool> print,
                           const BuildSettings& build) {
@@ -113,37 +105,71 @@ void ResetChartOptions() {
     ChartOptions = ChartOptionsRecord{};
 }
 
+const platform::OptionGroup& ChartOptionTable() {
+    static const platform::OptionGroup group{
+        "The chart from the command line (a question without its flag is asked as usual)",
+        {
+            {"--rf", "MIN:MAX", "input frequency range (MIN and MAX INPUT FREQUENCY)", ""},
+            {"--lo", "F", "L.O. frequency", ""},
+            {"--if", "MIN:MAX", "output frequency range", ""},
+            {"--order", "K", "maximum order |M|+|N|", ""},
+            {"--tics", "IN,OUT", "tic spacings of the input and output axes", ""},
+            {"--grid --no-grid", "", "grids (Y) or none (N)", ""},
+            {"--rf-filter", "LOWER:UPPER", "the input filter's boundary lines", ""},
+            {"--if-filter", "LOWER:UPPER",
+             "the output filter's boundary lines (a filter not given: none)", ""},
+            {"--print --no-print", "", "the Epson printout (Y) or none (N)", "",
+             platform::kUsesPrinter},
+            {"--table", "FILE",
+             "the product lines the chart draws: FILE.csv, FILE.json, or - for a text table on "
+             "standard output",
+             "The file name is taken as given, not in the output folder."},
+            {"--table-only", "",
+             "the table alone: nothing is drawn and no virtual PC is started (needs --rf, --lo, "
+             "--if and --order)",
+             ""},
+        },
+        "When all nine chart answers are given, the later questions without a flag are answered "
+        "N.",
+    };
+    return group;
+}
+
+platform::ProgramOptions ProgramOptionsOf(const BuildSettings& build) {
+    return {UsesOf(build), {ChartOptionTable()}};
+}
+
 std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings& build) {
     ResetChartOptions();
+    const std::vector<platform::OptionGroup> groups{ChartOptionTable()};
     std::vector<std::string> rest;
     bool inputFilter = false, outputFilter = false;
     std::optional<bool> print;
     std::size_t i = 0;
     for (; i < args.size() && args[i] != "--"; ++i) {
-        const std::string& arg = args[i];
-        std::optional<std::string> value;
-        bool taken = false;
-        for (const ValueFlag& f : kValueFlags) {
-            if (!FlagValue(arg, f.name, args, i, value)) continue;
-            if (!value) return std::string("option --") + f.name + " needs a value " + f.form;
-            if (auto e = TakeValue(f, *value); !e.empty()) return e;
-            inputFilter = inputFilter || f.first == kLowerInputPrompt;
-            outputFilter = outputFilter || f.first == kLowerOutputPrompt;
-            taken = true;
-            break;
+        const platform::OptionRead r = platform::readOption(groups, UsesOf(build), args, i);
+        if (!r.spec) {
+            rest.push_back(args[i]);
+            continue;
         }
-        if (taken) continue;
-        if (FlagValue(arg, "table", args, i, value)) {
-            if (!value || value->empty()) return "option --table needs a file name or -";
-            ChartOptions.tableFile = *value;
-        } else if (arg == "--grid" || arg == "--no-grid") {
-            Answer(kGridsPrompt, arg == "--grid" ? "Y" : "N");
-        } else if (build.build == Build::Screen && (arg == "--print" || arg == "--no-print")) {
-            print = arg == "--print";
-        } else if (arg == "--table-only") {
+        if (!r.error.empty()) return r.error;
+        const std::string& name = r.name;
+        const ValueFlag* flag = nullptr;
+        for (const ValueFlag& f : kValueFlags)
+            if (name == std::string("--") + f.name) flag = &f;
+        if (flag) {
+            if (auto e = TakeValue(*flag, *r.value); !e.empty()) return e;
+            inputFilter = inputFilter || flag->first == kLowerInputPrompt;
+            outputFilter = outputFilter || flag->first == kLowerOutputPrompt;
+        } else if (name == "--table") {
+            if (r.value->empty()) return "option --table needs a file name or -";
+            ChartOptions.tableFile = *r.value;
+        } else if (name == "--grid" || name == "--no-grid") {
+            Answer(kGridsPrompt, name == "--grid" ? "Y" : "N");
+        } else if (name == "--print" || name == "--no-print") {
+            print = name == "--print";
+        } else if (name == "--table-only") {
             ChartOptions.tableOnly = true;
-        } else {
-            rest.push_back(arg);
         }
     }
     rest.insert(rest.end(), args.begin() + std::ptrdiff_t(i), args.end());
@@ -161,29 +187,6 @@ std::optional<std::string> PresetAnswer(std::string_view prompt) {
     auto it = ChartOptions.answers.find(prompt);
     if (it == ChartOptions.answers.end()) return std::nullopt;
     return it->second;
-}
-
-std::string ChartOptionsHelp(const BuildSettings& build) {
-    std::string text =
-        "\n"
-        "The chart from the command line (a question without its flag is asked as usual):\n"
-        "  --rf=MIN:MAX        input frequency range\n"
-        "  --lo=F              L.O. frequency\n"
-        "  --if=MIN:MAX        output frequency range\n"
-        "  --order=K           maximum order |M|+|N|\n"
-        "  --tics=IN,OUT       tic spacings of the input and output axes\n"
-        "  --grid, --no-grid   grids or none\n"
-        "  --rf-filter=LOWER:UPPER  input filter boundaries\n"
-        "  --if-filter=LOWER:UPPER  output filter boundaries (a filter not given: none)\n";
-    if (build.build == Build::Screen)
-        text += "  --print, --no-print the Epson printout of the chart or none\n";
-    text += "  --table=FILE        the product lines the chart draws: FILE.csv, FILE.json, or -\n"
-            "                      for a text table on standard output\n"
-            "  --table-only        the table alone, nothing drawn (needs --rf, --lo, --if,\n"
-            "                      --order)\n"
-            "When all nine chart answers are given, the later questions without a flag are\n"
-            "answered N.\n";
-    return text;
 }
 
 void ParametersFromOptions() {
@@ -246,7 +249,7 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
     const bool table = !ChartOptions.tableFile.empty();
     const bool onOutput = ChartOptions.tableFile == "-";
     const int code = launch(int(machineArgs.size() - 1), machineArgs.data(),
-                            ChartOptionsHelp(build), [table, onOutput] {
+                            ProgramOptionsOf(build), [table, onOutput] {
                                 if (table) StartSpurTable();
                                 RunProgram();
                                 // A file is written while the run's files are counted.

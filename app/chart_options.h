@@ -10,6 +10,7 @@
 // every later question without a flag gets "N", so that the run asks nothing.
 #pragma once
 #include "app/program.h"
+#include "platform/core/option_table.h"
 
 #include <functional>
 #include <map>
@@ -36,8 +37,12 @@ void ResetChartOptions();
 std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings& build);
 // The answer given for the question with this prompt, if any.
 std::optional<std::string> PresetAnswer(std::string_view prompt);
-// The help text of the chart's options.
-std::string ChartOptionsHelp(const BuildSettings& build);
+// The chart's options: names, values, help and manual texts (the help text, the manual pages
+// and the README's list are written from it). An entry here and its handling in
+// TakeChartOptions make a new flag.
+const platform::OptionGroup& ChartOptionTable();
+// What the program uses and its options beside the machine's, for the host's command line.
+platform::ProgramOptions ProgramOptionsOf(const BuildSettings& build);
 
 // Fills the chart parameters and the filter boundaries from the flags alone (the table without
 // a chart); every flag the table needs has been checked by TakeChartOptions.
@@ -50,7 +55,7 @@ std::string WriteSpurTableFile();
 // one: a message and exit code 2); the table alone is made at once; otherwise launch starts the
 // machine with the rest of the command line and runs the program, after which the table is
 // written (on standard output after the terminal is given back). Returns the exit code.
-using Launch = std::function<int(int argc, char** argv, const std::string& programHelp,
+using Launch = std::function<int(int argc, char** argv, const platform::ProgramOptions& own,
                                  const std::function<void()>& program)>;
 int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const Launch& launch);
 

@@ -3,9 +3,10 @@
 #include "platform/host/launcher.h"
 
 int main(int argc, char** argv, char** envp) {
-    return app::RunFromCommandLine(
-        app::kPlotterBuild, argc, argv,
-        [envp](int n, char** args, const std::string& help, const std::function<void()>& program) {
-            return platform::launch(app::kPlotterBuild.programName, n, args, envp, program, help);
-        });
+    return app::RunFromCommandLine(app::kPlotterBuild, argc, argv,
+                                   [envp](int n, char** args, const platform::ProgramOptions& own,
+                                          const std::function<void()>& program) {
+                                       return platform::launch(app::kPlotterBuild.programName, n,
+                                                               args, envp, program, own);
+                                   });
 }

@@ -58,15 +58,15 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
 } // namespace
 
 int launch(const char* programName, int argc, char** argv, char** envp,
-           const std::function<void()>& program, const std::string& programHelp) {
-    auto opts = parseOptions(argc, argv, envp);
+           const std::function<void()>& program, const ProgramOptions& own) {
+    auto opts = parseOptions(argc, argv, envp, own);
     if (!opts.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, opts.error.c_str(),
                      programName);
         return kUsageExitCode;
     }
     if (opts.help) {
-        std::fputs((helpText(programName) + programHelp).c_str(), stdout);
+        std::fputs(helpText(programName, own).c_str(), stdout);
         return 0;
     }
     if (opts.version) {

@@ -5,116 +5,181 @@
 
 namespace platform {
 
-namespace {
-
-bool takeValue(const std::string& arg, const char* name, int& i, int argc, const char* const* argv,
-               std::string& value, std::string& error) {
-    std::string prefix = std::string("--") + name;
-    if (arg == prefix) {
-        if (i + 1 >= argc) {
-            error = "option " + prefix + " needs a value";
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (arg.rfind(prefix + "=", 0) == 0) {
-        value = arg.substr(prefix.size() + 1);
-        return true;
-    }
-    return false;
+const OptionGroup& machineOptions() {
+    static const OptionGroup group{
+        "Options of the virtual PC the program runs on",
+        {
+            {"--adapter", "NAME",
+             "display hardware: hercules, cga, ega (default), cga+mono, ega+mono",
+             "On cga+mono and ega+mono a monochrome text display stands beside the colour one: "
+             "the dialog stays on it, the pictures go to the colour display."},
+            {"--output-dir", "DIR", "folder for the files the virtual devices write (default .)",
+             "It is made, with its parents, when it is missing; when it cannot be made or "
+             "written in, the program stops with exit status 2 before its first question."},
+            {"--com1", "WHAT",
+             "what COM1 is connected to: plotter, none, pty, tty:PATH, absent (no serial port) "
+             "(default none)",
+             "plotter is the built-in HP 7475A plotter; none a port with nothing connected; pty "
+             "a new pseudo-terminal, whose path is shown on standard error before the terminal "
+             "is taken over and on the last line while the program waits for the plotter; "
+             "tty:PATH a serial device, set to the line the program programs, its settings put "
+             "back when the program ends. Before a line is closed, what was sent has been taken "
+             "by the other side (for a pseudo-terminal within 5 seconds, or a message says so).",
+             kUsesPlotter},
+            {"--com2", "WHAT", "the same for COM2 (default plotter)", "", kUsesPlotter},
+            {"--plot-name", "NAME",
+             "files of the built-in plotter: NAME.hgl, .svg, .pdf, .png in the output folder, "
+             "NAME-2.* for a second plot (default spurplot)",
+             "", kUsesPlotter},
+            {"--printer", "WHAT",
+             "what LPT1 is connected to (default builtin):\n"
+             "  builtin      the built-in Epson FX printer: its bytes in printer.prn, its sheets "
+             "in printout.pdf and printout-N.png (360 dots per inch)\n"
+             "  file:PATH    the bytes only, in PATH\n"
+             "  device:PATH  the bytes to a printer device of the host, such as /dev/usb/lp0\n"
+             "a relative file path is taken in the output folder",
+             "", kUsesPrinter},
+            {"--display", "HOW",
+             "where the screen is shown: window, terminal, none, or auto (a window when a "
+             "graphical session is open and the input is a terminal, else the terminal, else "
+             "none) (default auto)",
+             ""},
+            {"--terminal-graphics", "KIND",
+             "pictures in the terminal: sixel, kitty, iterm2, symbols, or auto (what the "
+             "terminal says it supports)",
+             ""},
+            {"--raw-pictures", "", "save screen-N.png one pixel per pixel instead of at 4:3", ""},
+            {"--real-time", "",
+             "every wait takes host time, also where nobody outside the program could notice it",
+             ""},
+            {"--quiet", "",
+             "no transcript on standard output when the answers come from a file or a pipe", ""},
+            {"-h --help", "", "this text", ""},
+            {"-V --version", "", "the program's version", ""},
+            {"--", "", "the end of the options", ""},
+        },
+        "",
+    };
+    return group;
 }
+
+const std::vector<EnvironmentSpec>& environmentVariables() {
+    static const std::vector<EnvironmentSpec> variables{
+        {"GRDEV", "screen adapter choice: H... the Hercules card, E...16... the EGA in 16 colours",
+         "When the machine lacks that adapter, a line on standard error names the --adapter "
+         "that fits."},
+        {"HPPLOT", "plotter line: baud,parity,stop bits,port (for example 9600,N,1,1)", "",
+         kUsesPlotter},
+        {"GRLMRG GRTMRG GRBMRG GRPRLQ",
+         "left, top and bottom margins and line spacing of the printer dump", "", kUsesPrinter},
+    };
+    return variables;
+}
+
+std::vector<OptionGroup> commandLineGroups(const ProgramOptions& own) {
+    std::vector<OptionGroup> groups{machineOptions()};
+    groups.insert(groups.end(), own.groups.begin(), own.groups.end());
+    return groups;
+}
+
+namespace {
 
 bool validSerial(const std::string& v) {
     return v == "plotter" || v == "none" || v == "pty" || v == "absent" ||
            (v.rfind("tty:", 0) == 0 && v.size() > 4);
 }
 
+std::string programOf(const char* argv0) {
+    std::string p = argv0 ? argv0 : "";
+    return p.substr(p.rfind('/') + 1);
+}
+
+// One machine option with its value, as read from the table; "" or what is wrong.
+std::string applyOption(ParsedOptions& out, const std::string& name, const std::string& value) {
+    MachineConfig& c = out.config;
+    if (name == "--help" || name == "-h") {
+        out.help = true;
+    } else if (name == "--version" || name == "-V") {
+        out.version = true;
+    } else if (name == "--quiet") {
+        out.quiet = true;
+    } else if (name == "--real-time") {
+        c.realTime = true;
+    } else if (name == "--raw-pictures") {
+        c.extra["raw-pictures"] = "yes";
+    } else if (name == "--adapter") {
+        for (auto& [n, a] : adapterNames())
+            if (n == value) {
+                c.adapter = a;
+                return "";
+            }
+        return "unknown adapter '" + value + "'";
+    } else if (name == "--output-dir") {
+        if (value.empty()) return "--output-dir needs a folder";
+        c.outputDir = value;
+    } else if (name == "--plot-name") {
+        if (value.empty() || value.find('/') != std::string::npos)
+            return "--plot-name needs a file name without a folder";
+        c.plotName = value;
+    } else if (name == "--printer") {
+        if (value == "builtin") {
+            c.printer = PrinterAttachment::Builtin;
+        } else if (value.rfind("file:", 0) == 0 && value.size() > 5) {
+            c.printer = PrinterAttachment::File;
+            c.printerPath = value.substr(5);
+        } else if (value.rfind("device:", 0) == 0 && value.size() > 7) {
+            c.printer = PrinterAttachment::Device;
+            c.printerPath = value.substr(7);
+        } else if (value.empty() || value == "file:" || value == "device:") {
+            return "--printer needs builtin, file:PATH or device:PATH";
+        } else {
+            return "unknown printer '" + value +
+                   "' (builtin, file:PATH or device:PATH); for the printer's bytes alone in a "
+                   "file, say --printer=file:" +
+                   value;
+        }
+    } else if (name == "--display") {
+        if (value != "auto" && value != "window" && value != "terminal" && value != "none")
+            return "unknown display '" + value + "' (auto, window, terminal or none)";
+        c.extra["display"] = value;
+    } else if (name == "--terminal-graphics") {
+        if (value != "auto" && value != "sixel" && value != "kitty" && value != "iterm2" &&
+            value != "symbols")
+            return "unknown terminal graphics '" + value +
+                   "' (auto, sixel, kitty, iterm2 or symbols)";
+        c.extra["terminal-graphics"] = value;
+    } else if (name == "--com1" || name == "--com2") {
+        const char port = name[5];
+        if (!validSerial(value))
+            return "unknown serial attachment '" + value + "' for COM" + port +
+                   " (plotter, none, pty, tty:PATH or absent)";
+        c.serial[port - '0'] = value;
+    }
+    return "";
+}
+
 } // namespace
 
-ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp) {
+ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp,
+                           const ProgramOptions& own) {
     ParsedOptions out;
     for (const char* const* e = envp; e && *e; ++e)
         out.config.environment.emplace_back(*e);
-    for (int i = 1; i < argc && out.error.empty(); ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--") {
-            if (i + 1 < argc) out.error = "unexpected argument '" + std::string(argv[i + 1]) + "'";
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<OptionGroup> machine{machineOptions()};
+    for (std::size_t i = 0; i < args.size() && out.error.empty(); ++i) {
+        if (args[i] == "--") {
+            if (i + 1 < args.size()) out.error = "unexpected argument '" + args[i + 1] + "'";
             break; // the end of the options; the programs take no other arguments
-        } else if (arg == "--version" || arg == "-V") {
-            out.version = true;
-        } else if (arg == "--quiet") {
-            out.quiet = true;
-        } else if (arg == "--real-time") {
-            out.config.realTime = true;
-        } else if (takeValue(arg, "adapter", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            bool found = false;
-            for (auto& [name, a] : adapterNames())
-                if (name == value) {
-                    out.config.adapter = a;
-                    found = true;
-                }
-            if (!found) out.error = "unknown adapter '" + value + "'";
-        } else if (takeValue(arg, "output-dir", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value.empty())
-                out.error = "--output-dir needs a folder";
-            else
-                out.config.outputDir = value;
-        } else if (takeValue(arg, "plot-name", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value.empty() || value.find('/') != std::string::npos)
-                out.error = "--plot-name needs a file name without a folder";
-            else
-                out.config.plotName = value;
-        } else if (takeValue(arg, "printer", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value == "builtin") {
-                out.config.printer = PrinterAttachment::Builtin;
-            } else if (value.rfind("file:", 0) == 0 && value.size() > 5) {
-                out.config.printer = PrinterAttachment::File;
-                out.config.printerPath = value.substr(5);
-            } else if (value.rfind("device:", 0) == 0 && value.size() > 7) {
-                out.config.printer = PrinterAttachment::Device;
-                out.config.printerPath = value.substr(7);
-            } else if (value.empty() || value == "file:" || value == "device:") {
-                out.error = "--printer needs builtin, file:PATH or device:PATH";
-            } else {
-                out.error = "unknown printer '" + value +
-                            "' (builtin, file:PATH or device:PATH); for the printer's bytes "
-                            "alone in a file, say --printer=file:" + value;
-            }
-        } else if (takeValue(arg, "display", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value != "auto" && value != "window" && value != "terminal" && value != "none")
-                out.error = "unknown display '" + value + "' (auto, window, terminal or none)";
-            else
-                out.config.extra["display"] = value;
-        } else if (takeValue(arg, "terminal-graphics", i, argc, argv, value, out.error)) {
-            if (!out.error.empty()) break;
-            if (value != "auto" && value != "sixel" && value != "kitty" && value != "iterm2" &&
-                value != "symbols")
-                out.error = "unknown terminal graphics '" + value +
-                            "' (auto, sixel, kitty, iterm2 or symbols)";
-            else
-                out.config.extra["terminal-graphics"] = value;
-        } else if (arg == "--raw-pictures") {
-            out.config.extra["raw-pictures"] = "yes";
-        } else if (arg.rfind("--com", 0) == 0 && arg.size() > 6 &&
-                   (arg[5] == '1' || arg[5] == '2') && arg[6] == '=') {
-            value = arg.substr(7);
-            if (!validSerial(value))
-                out.error = "unknown serial attachment '" + value + "' for COM" + arg[5] +
-                            " (plotter, none, pty, tty:PATH or absent)";
-            else
-                out.config.serial[arg[5] - '0'] = value;
-        } else {
-            out.error = "unknown option '" + arg + "'";
         }
+        const OptionRead r = readOption(machine, own.uses, args, i);
+        if (!r.spec)
+            out.error = unknownOption(args[i], commandLineGroups(own), own.uses,
+                                      programOf(argc > 0 ? argv[0] : nullptr));
+        else if (!r.error.empty())
+            out.error = r.error;
+        else
+            out.error = applyOption(out, r.name, r.value.value_or(""));
     }
     return out;
 }
@@ -140,60 +205,26 @@ std::string adapterMismatch(const MachineConfig& config) {
     return {};
 }
 
-std::string helpText(const std::string& program) {
-    std::string adapters;
-    for (auto& [name, a] : adapterNames())
-        adapters += (adapters.empty() ? "" : ", ") + name;
+std::string helpText(const std::string& program, const ProgramOptions& own) {
+    std::string files =
+        "  screen-N.png                 the graphics screen at the N-th wait for a key\n";
+    if (offered(kUsesPlotter, own.uses))
+        files += "  spurplot.hgl, .svg, .pdf, .png   the built-in plotter's commands and sheet\n";
+    if (offered(kUsesPrinter, own.uses))
+        files += "  printer.prn, printout.*      the printer's bytes, the printer's sheets\n";
     return "Usage: " + program +
            " [options]\n"
            "\n"
-           "Draws the spurious-response chart of a receive mixer.\n"
-           "\n"
-           "Options of the virtual PC the program runs on:\n"
-           "  --adapter=NAME      display hardware: " +
-           adapters +
-           " (default ega)\n"
-           "  --output-dir=DIR    folder for the files the virtual devices write (default .)\n"
-           "  --com1=WHAT         what COM1 is connected to: plotter, none, pty, tty:PATH,\n"
-           "                      absent (no serial port) (default none)\n"
-           "  --com2=WHAT         the same for COM2 (default plotter)\n"
-           "  --plot-name=NAME    files of the built-in plotter: NAME.hgl, .svg, .png in the\n"
-           "                      output folder, NAME-2.* for a second plot (default spurplot)\n"
-           "  --printer=WHAT      what LPT1 is connected to (default builtin):\n"
-           "                        builtin      the built-in Epson FX printer: its bytes in\n"
-           "                                     printer.prn, its sheets in printout.pdf and\n"
-           "                                     printout-N.png (360 dots per inch)\n"
-           "                        file:PATH    the bytes only, in PATH\n"
-           "                        device:PATH  the bytes to a printer device of the host,\n"
-           "                                     such as /dev/usb/lp0\n"
-           "                      a relative file path is taken in the output folder\n"
-           "  --display=HOW       where the screen is shown: window, terminal, none, or auto\n"
-           "                      (a window when a graphical session is open and the input\n"
-           "                      is a terminal, else the terminal, else none) (default auto)\n"
-           "  --terminal-graphics=KIND  pictures in the terminal: sixel, kitty, iterm2,\n"
-           "                      symbols, or auto (what the terminal says it supports)\n"
-           "  --raw-pictures      save screen-N.png one pixel per pixel instead of at 4:3\n"
-           "  --real-time         every wait takes host time, also where nobody outside the\n"
-           "                      program could notice it (see the README)\n"
-           "  --quiet             no transcript on standard output when the answers come from\n"
-           "                      a file or a pipe\n"
-           "  -h, --help          this text\n"
-           "  -V, --version       the program's version\n"
-           "  --                  the end of the options\n"
+           "Draws the spurious-response chart of a receive mixer.\n" +
+           helpList(commandLineGroups(own), own.uses) +
            "\n"
            "Answers may be typed at a terminal or given on standard input, one per line.\n"
            "\n"
-           "Environment:\n"
-           "  GRDEV     screen adapter choice: H... the Hercules card, E...16... the EGA in\n"
-           "            16 colours\n"
-           "  HPPLOT    plotter line: baud,parity,stop bits,port (for example 9600,N,1,1)\n"
-           "  GRLMRG, GRTMRG, GRBMRG, GRPRLQ\n"
-           "            left, top and bottom margins and line spacing of the printer dump\n"
+           "Environment:\n" +
+           helpEnvironment(environmentVariables(), own.uses) +
            "\n"
-           "Files, in the output folder (a missing one is made):\n"
-           "  screen-N.png                 the graphics screen at the N-th wait for a key\n"
-           "  spurplot.hgl, .svg, .png     the built-in plotter's commands and sheet\n"
-           "  printer.prn, printout.*      the printer's bytes and the built-in printer's sheets\n"
+           "Files, in the output folder (a missing one is made):\n" +
+           files +
            "At the end a summary on standard error names every file written, left incomplete\n"
            "or lost.\n"
            "\n"
@@ -206,7 +237,6 @@ std::string helpText(const std::string& program) {
            "  74   a file could not be written (the run itself ended well)\n"
            "  106, 201, 200, 205, 207   an answer that is not a number, out of range; a\n"
            "       division by zero, a floating point overflow, an invalid operation\n"
-           "  129  stopped by SIGHUP     130  stopped by Ctrl-C or SIGINT     143  by SIGTERM\n";
+           "  129  stopped by SIGHUP    130  stopped by Ctrl-C or SIGINT    143  by SIGTERM\n";
 }
-
 } // namespace platform

@@ -82,6 +82,36 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
     }
 }
 
+TEST(Options, EachProgramTakesOnlyWhatItUses) {
+    // The program's own options are named in the suggestions; an option for what the program
+    // does not use is refused with the reason.
+    const platform::ProgramOptions screen{platform::kUsesPrinter,
+                                          {{"Chart", {{"--grid --no-grid", "", "grids", ""}}, ""}}};
+    const platform::ProgramOptions plotter{platform::kUsesPlotter, {}};
+    struct Case {
+        std::vector<const char*> args;
+        const platform::ProgramOptions& own;
+        const char* error;
+    } cases[] = {
+        {{"spurscope", "--gird"}, screen, "unknown option '--gird' (did you mean --grid?)"},
+        {{"spurscope", "--com1=pty"},
+         screen,
+         "unknown option '--com1=pty': spurscope has no plotter"},
+        {{"spurscope", "--plot-name=x"},
+         screen,
+         "unknown option '--plot-name=x': spurscope has no plotter"},
+        {{"spurpen", "--printer=builtin"},
+         plotter,
+         "unknown option '--printer=builtin': spurpen has no printer"},
+        {{"spurpen", "--com2=none", "--plot-name=x"}, plotter, ""},
+        {{"spurscope", "--printer=builtin"}, screen, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::parseOptions(int(c.args.size()), c.args.data(), nullptr, c.own).error,
+                  c.error)
+            << c.args[1];
+}
+
 TEST(Options, TheHostEnvironmentBecomesTheDosEnvironment) {
     const char* envp[] = {"GRDEV=E16", "HPPLOT=9600,N,1,1", nullptr};
     EXPECT_EQ(Parse({}, envp).config.environment,
@@ -95,9 +125,12 @@ TEST(Options, ValuesNotUnderstoodAreNamed) {
     } cases[] = {
         {{"--adapter=vga"}, "unknown adapter 'vga'"},
         {{"--adapter="}, "unknown adapter ''"},
-        {{"--adapter"}, "option --adapter needs a value"},
+        {{"--adapter"}, "option --adapter needs a value NAME"},
         {{"--output-dir="}, "--output-dir needs a folder"},
-        {{"--output-dir"}, "option --output-dir needs a value"},
+        {{"--output-dir"}, "option --output-dir needs a value DIR"},
+        {{"--output-dir", "--quiet"},
+         "option --output-dir needs a value DIR (--quiet that follows it is an option)"},
+        {{"--quiet=yes"}, "option --quiet takes no value"},
         {{"--plot-name=plots/chart"}, "--plot-name needs a file name without a folder"},
         {{"--plot-name="}, "--plot-name needs a file name without a folder"},
         {{"--printer="}, "--printer needs builtin, file:PATH or device:PATH"},
@@ -111,8 +144,11 @@ TEST(Options, ValuesNotUnderstoodAreNamed) {
          "unknown serial attachment 'modem' for COM1 (plotter, none, pty, tty:PATH or absent)"},
         {{"--com2=tty:"},
          "unknown serial attachment 'tty:' for COM2 (plotter, none, pty, tty:PATH or absent)"},
-        {{"--com3=pty"}, "unknown option '--com3=pty'"},
-        {{"--com1"}, "unknown option '--com1'"},
+        {{"--com3=pty"}, "unknown option '--com3=pty' (did you mean --com1?)"},
+        {{"--com1"}, "option --com1 needs a value WHAT"},
+        {{"--adaptor=cga"}, "unknown option '--adaptor=cga' (did you mean --adapter?)"},
+        {{"--raw-picture"}, "unknown option '--raw-picture' (did you mean --raw-pictures?)"},
+        {{"--x"}, "unknown option '--x'"},
         {{"plotfile"}, "unknown option 'plotfile'"},
         {{"--adapter=cga", "--colour", "--help"}, "unknown option '--colour'"},
     };
