@@ -2,6 +2,7 @@
 #include "graphics/axes.h"
 
 #include "graphics/graphics.h"
+#include "platform/core/machine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,8 @@ AxisWalk StartWalk(double a, double step, bool isLog, bool skipRepeat) {
 }
 
 void AdvanceWalk(AxisWalk& walk) {
+    // A walk of millions of tics or labels: a stop asked for is taken on the way.
+    platform::hostCheckpoint();
     const double previous = walk.position;
     if (!walk.isLog) {
         AddStep(walk.position, walk.step);

@@ -79,8 +79,8 @@ TEST_F(AtATerminal, TheDialogStaysAfterAnErrorStop) {
     }
 }
 
-// Ctrl-C at a question, at a picture's key wait and in the middle of a long chart: one message,
-// exit code 130, soon.
+// Ctrl-C at a question, at a picture's key wait, in the middle of a long chart and of a walk of
+// millions of tics: one message, exit code 130, soon.
 TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
     struct Case {
         const char* where;
@@ -100,12 +100,24 @@ TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
           {"OUTPUT FREQUENCY AXIS TIC SPACING =", "100"},
           {"DRAW GRIDS (Y/N) ?", "N"},
           {"screen-2.png", ""}}},
+        {"in a long axis walk",
+         {{"screen-1.png", ""},
+          {"MAX INPUT FREQUENCY =", "18"},
+          {"MIN INPUT FREQUENCY =", "2"},
+          {"L.O. FREQUENCY =", "20"},
+          {"MAX OUTPUT FREQUENCY =", "6"},
+          {"MIN OUTPUT FREQUENCY =", "0.5"},
+          {"MAX ORDER =", "5"},
+          {"INPUT FREQUENCY AXIS TIC SPACING =", "1e-7"},
+          {"OUTPUT FREQUENCY AXIS TIC SPACING =", "0.5"},
+          {"DRAW GRIDS (Y/N) ?", "Y"},
+          {"screen-2.png", ""}}},
     };
     for (const Case& c : cases) {
         auto t = Start("spurscope");
         Answer(*t, c.before);
         ASSERT_TRUE(t->WaitFor(c.before.empty() ? "screen-1.png" : c.before.back().prompt));
-        if (std::string(c.where) == "while drawing")
+        if (c.before.size() > 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the chart is begun
         t->Keys("C-c");
         EXPECT_EQ(t->WaitForExit(10), 130) << c.where << "\n" << t->Screen();

@@ -1,0 +1,138 @@
+// Faults as a user meets them under stress: a signal in the middle of long work, output that
+// cannot be taken, input that never ends. Each row of the table is one run of a built program,
+// started in a folder of its own, perhaps sent a signal while it works, and judged by its exit
+// code, how soon it ended after the signal, and what it said on standard error.
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The chart of the long axis walk: an input tic spacing of 1e-7 over 2..18 walks 160
+// million tics and labels.
+const std::string kLongWalk = "18\n2\n20\n6\n0.5\n5\n1e-7\n0.5\nY\nN\nN\n";
+const std::string kTypical = "18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\nN\nN\n";
+
+struct Fault {
+    const char* name;
+    const char* program;
+    std::string options;
+    std::string answers;
+    int signal = 0; // sent this long after the start, or nothing sent
+    int afterMs = 0;
+    int exitCode;
+    std::vector<std::string> said; // lines (or parts of lines) on standard error
+    // Made in the run's folder before the start (FIFOs, a long answers file); the answers are
+    // then taken from the file "answers.txt" as it stands.
+    std::function<void(const fs::path&)> prepare = {};
+    std::string output = "out.txt"; // standard output, in the folder or a path such as /dev/full
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class Faults : public testsupport::TempFolderTest, public testing::WithParamInterface<Fault> {
+  protected:
+    // Starts the program in the folder; its process id, the program itself (not a shell).
+    pid_t Start(const Fault& f) {
+        if (f.prepare)
+            f.prepare(dir);
+        else
+            std::ofstream(dir / "answers.txt") << f.answers;
+        const std::string out = f.output[0] == '/' ? f.output : (dir / f.output).string();
+        const std::string cmd =
+            "cd " + testsupport::Quoted(dir.string()) + " && exec env -u HPPLOT -u GRDEV " +
+            testsupport::Quoted(testsupport::ProgramPath(f.program)) + " " + f.options +
+            " <answers.txt >" + testsupport::Quoted(out) + " 2>err.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // The exit code once the process has ended, or -1 when it runs past the time (it is then
+    // killed).
+    static int WaitFor(pid_t pid, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+};
+
+TEST_P(Faults, EndWithTheirCodeAndSayWhy) {
+    const Fault& f = GetParam();
+    const pid_t pid = Start(f);
+    ASSERT_GT(pid, 0);
+    int code;
+    if (f.signal) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(f.afterMs));
+        const auto sent = Clock::now();
+        kill(pid, f.signal);
+        code = WaitFor(pid, 5);
+        const double took = std::chrono::duration<double>(Clock::now() - sent).count();
+        EXPECT_LT(took, 1.0) << "the stop is taken within a fraction of a second";
+    } else {
+        code = WaitFor(pid, 60);
+    }
+    const std::string err = testsupport::ReadFile((dir / "err.txt").string());
+    EXPECT_EQ(code, f.exitCode) << err;
+    for (const std::string& line : f.said)
+        EXPECT_NE(err.find(line), std::string::npos) << "\"" << line << "\" in\n" << err;
+}
+
+const Fault kFaults[] = {
+    {"AxisWalkSigterm",
+     "spurscope",
+     "--quiet",
+     kLongWalk,
+     SIGTERM,
+     500,
+     143,
+     {"spurscope: stopped by SIGTERM\n", "spurscope: wrote screen-1.png, screen-2.png\n"}},
+    {"AxisWalkSigint",
+     "spurscope",
+     "--quiet",
+     kLongWalk,
+     SIGINT,
+     500,
+     130,
+     {"spurscope: stopped by Ctrl-C\n"}},
+    {"AxisWalkSighupOnThePlotter",
+     "spurpen",
+     "--quiet",
+     kLongWalk,
+     SIGHUP,
+     500,
+     129,
+     {"spurpen: stopped by SIGHUP\n",
+      "spurpen: incomplete (the run was stopped): spurplot.hgl, spurplot.svg, spurplot.pdf, "
+      "spurplot.png\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(UnderStress, Faults, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& i) { return i.param.name; });
+
+} // namespace
