@@ -1,7 +1,9 @@
 // What the three pictures of the sheet share: the runs of paths the steps make, the pens'
-// colours and line patterns, and numbers written as text.
+// colours and line patterns; numbers are written as text by platform/formats/decimal.h (one
+// decimal for coordinates: a tenth of a plotter unit is far finer than the pen).
 #pragma once
 #include "platform/devices/plotter7475_sheet.h"
+#include "platform/formats/decimal.h"
 
 #include <string>
 #include <vector>
@@ -15,11 +17,6 @@ PenColour PenColourOf(int pen);
 // The down and up lengths of the pattern of a line type, in plotter units; empty for a solid
 // line.
 std::vector<double> DashLengths(const PenStyle& style);
-// v with at most the given decimals (1 or 2) and no trailing zeros. Coordinates take one: a
-// tenth of a plotter unit is far finer than the pen.
-void AppendNumber(std::string& out, double v, int decimals = 1);
-// The same of n / unit (unit 1, 10 or 100) for a count already rounded.
-void AppendUnits(std::string& out, long long n, int unit);
 
 // Turns the steps into runs: a run is drawn in one pen style, each stroke of it a subpath. The
 // dots of line type 0 become subpaths of no length, which the round pen tip draws as dots. A run

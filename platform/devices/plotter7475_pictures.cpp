@@ -2,7 +2,10 @@
 // per run; the PNG inked on a picture of the paper, a run at a time.
 #include "platform/devices/plotter7475_paths.h"
 
-#include "platform/core/png_encode.h"
+#include "platform/devices/file_sink.h"
+#include "platform/formats/pdf.h"
+#include "platform/formats/png.h"
+#include "platform/formats/svg.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,34 +13,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <zlib.h>
 
 namespace platform {
 
 namespace {
 
 // SVG: plotter units as the user units, y turned up by the group's transform.
-class SvgWriter final : public PathWriter {
+class SheetSvg final : public PathWriter {
   public:
-    explicit SvgWriter(OutputFile& file) : PathWriter(16384), file_(file) {
-        std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"792pt\" "
-                           "height=\"612pt\" viewBox=\"0 0 ";
-        AppendNumber(head, kSheetWidth);
-        head += ' ';
-        AppendNumber(head, kSheetHeight);
-        head += "\">\n<rect width=\"";
-        AppendNumber(head, kSheetWidth);
-        head += "\" height=\"";
-        AppendNumber(head, kSheetHeight);
-        head += "\" fill=\"#ffffff\"/>\n<g transform=\"matrix(1 0 0 -1 ";
-        AppendNumber(head, kSheetOffsetX);
-        head += ' ';
-        AppendNumber(head, kSheetHeight - kSheetOffsetY);
-        head += ")\" fill=\"none\" stroke-width=\"";
-        AppendNumber(head, kPenWidth);
-        head += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-        file_.write(head);
+    explicit SheetSvg(OutputFile& file)
+        : PathWriter(16384), sink_(file), svg_(sink_, 792, 612, kSheetWidth, kSheetHeight) {
+        svg_.rect(kSheetWidth, kSheetHeight, "#ffffff");
+        std::string group = "transform=\"matrix(1 0 0 -1 ";
+        AppendNumber(group, kSheetOffsetX);
+        group += ' ';
+        AppendNumber(group, kSheetHeight - kSheetOffsetY);
+        group += ")\" fill=\"none\" stroke-width=\"";
+        AppendNumber(group, kPenWidth);
+        group += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+        svg_.beginGroup(group);
     }
 
   private:
@@ -46,89 +40,36 @@ class SvgWriter final : public PathWriter {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02x%02x%02x", int(std::lround(c.r * 255)),
                       int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
-        text_ += "<path stroke=\"";
-        text_ += colour;
-        text_ += '"';
-        std::vector<double> dashes = DashLengths(style);
-        if (!dashes.empty()) {
-            text_ += " stroke-dasharray=\"";
-            // A dot is a dash of no length; some viewers refuse a zero in the list, so it is
-            // written as the least length the file can say.
-            for (std::size_t i = 0; i < dashes.size(); ++i) {
-                if (i) text_ += ' ';
-                AppendNumber(text_, std::max(dashes[i], 0.01), 2);
-            }
-            text_ += '"';
-        }
-        text_ += " d=\"";
-        lineStart_ = text_.size();
-        first_ = true;
+        svg_.beginPath(colour, DashLengths(style));
     }
-    void endRun() override {
-        text_ += "\"/>\n";
-        flush();
+    void endRun() override { svg_.endPath(); }
+    // In tenths of a unit, so that the pen's steps keep their places.
+    void moveTo(double x, double y) override {
+        svg_.moveTo(std::llround(x * 10), std::llround(y * 10));
     }
-    void moveTo(double x, double y) override { point('m', x, y); }
-    void lineTo(double x, double y) override { point('l', x, y); }
+    void lineTo(double x, double y) override {
+        svg_.lineTo(std::llround(x * 10), std::llround(y * 10));
+    }
     void complete() override {
-        text_ += "</g>\n</svg>\n";
-        flush();
+        svg_.endGroup();
+        svg_.finish();
     }
 
-    // A path starts at its first point; every later point is written as the step from the one
-    // before, in tenths of a unit counted from the rounded positions, so that no error adds up.
-    void point(char op, double x, double y) {
-        if (text_.size() - lineStart_ > 100) {
-            text_ += '\n';
-            lineStart_ = text_.size();
-        }
-        long long tx = std::llround(x * 10), ty = std::llround(y * 10);
-        if (first_) {
-            text_ += 'M';
-            AppendUnits(text_, tx, 10);
-            text_ += ' ';
-            AppendUnits(text_, ty, 10);
-            first_ = false;
-        } else {
-            text_ += op;
-            AppendUnits(text_, tx - lastX_, 10);
-            if (ty - lastY_ >= 0) text_ += ' ';
-            AppendUnits(text_, ty - lastY_, 10);
-        }
-        lastX_ = tx, lastY_ = ty;
-        if (text_.size() > 65536) flush();
-    }
-    void flush() {
-        file_.write(text_);
-        lineStart_ -= std::min(lineStart_, text_.size());
-        text_.clear();
-    }
-
-    OutputFile& file_;
-    std::string text_;
-    std::size_t lineStart_ = 0;
-    bool first_ = true;
-    long long lastX_ = 0, lastY_ = 0; // tenths of a unit
+    FileSink sink_;
+    SvgWriter svg_;
 };
 
 // PDF: one page, its content stream compressed as it is written; the page in points, the
 // content in tenths of a plotter unit, whole numbers.
-class PdfWriter final : public PathWriter {
+class SheetPdf final : public PathWriter {
   public:
-    explicit PdfWriter(OutputFile& file) : PathWriter(4096), file_(file) {
-        write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
-        object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-        object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] "
-                           "/Resources << >> /Contents 4 0 R >>";
-        object(3, page);
-        offsets_[4] = offset_;
-        write("4 0 obj\n<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
-        streamStart_ = offset_;
-        if (deflateInit(&z_, Z_BEST_SPEED) == Z_OK)
-            zok_ = true;
-        else
-            file_.fail("zlib: cannot start compressing");
+    explicit SheetPdf(OutputFile& file)
+        : PathWriter(4096), sink_(file), pdf_(sink_, "\xe2\xe3\xcf\xd3") {
+        pdf_.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf_.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf_.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] "
+                       "/Resources << >> /Contents 4 0 R >>");
+        pdf_.beginStream(4, 5);
         std::string setup;
         double s = 72.0 / 1016.0; // points per plotter unit
         AppendScaled(setup, s / kTenths);
@@ -141,10 +82,7 @@ class PdfWriter final : public PathWriter {
         setup += " cm 1 J 1 j ";
         AppendNumber(setup, kPenWidth * kTenths);
         setup += " w\n";
-        content(setup);
-    }
-    ~PdfWriter() override {
-        if (zok_) deflateEnd(&z_);
+        pdf_.streamText(setup);
     }
 
   private:
@@ -154,14 +92,6 @@ class PdfWriter final : public PathWriter {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.6f", v);
         out += buf;
-    }
-    void write(std::string_view bytes) {
-        file_.write(bytes);
-        offset_ += bytes.size();
-    }
-    void object(int n, const std::string& body) {
-        offsets_[n] = offset_;
-        write(std::to_string(n) + " 0 obj\n" + body + "\nendobj\n");
     }
     void beginRun(const PenStyle& style) override {
         PenColour c = PenColourOf(style.pen);
@@ -180,7 +110,7 @@ class PdfWriter final : public PathWriter {
     }
     void endRun() override {
         text_ += "S\n";
-        content(text_);
+        pdf_.streamText(text_);
         text_.clear();
     }
     void moveTo(double x, double y) override { point(x, y, " m\n"); }
@@ -191,48 +121,13 @@ class PdfWriter final : public PathWriter {
         AppendUnits(text_, std::llrint(y * kTenths), 1);
         text_ += op;
     }
-    // Compresses bytes of the content stream into the file.
-    void content(std::string_view bytes, int flush = Z_NO_FLUSH) {
-        if (!zok_) return;
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        z_.avail_in = uInt(bytes.size());
-        unsigned char out[16384];
-        int rc;
-        do {
-            z_.next_out = out;
-            z_.avail_out = sizeof out;
-            rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) {
-                file_.fail("zlib: compression failed");
-                return;
-            }
-            write({reinterpret_cast<char*>(out), sizeof out - z_.avail_out});
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-    }
     void complete() override {
-        content("", Z_FINISH);
-        uint64_t length = offset_ - streamStart_;
-        write("\nendstream\nendobj\n");
-        object(5, std::to_string(length));
-        uint64_t xref = offset_;
-        std::string table = "xref\n0 6\n0000000000 65535 f \n";
-        for (int i = 1; i <= 5; ++i) {
-            char line[24];
-            std::snprintf(line, sizeof line, "%010llu 00000 n \n",
-                          static_cast<unsigned long long>(offsets_[i]));
-            table += line;
-        }
-        table +=
-            "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        write(table);
+        pdf_.endStream();
+        pdf_.finish(1);
     }
 
-    OutputFile& file_;
-    uint64_t offset_ = 0;
-    z_stream z_{};
-    bool zok_ = false;
-    uint64_t offsets_[6] = {};
-    uint64_t streamStart_ = 0;
+    FileSink sink_;
+    PdfWriter pdf_;
     std::string text_;
 };
 
@@ -549,11 +444,11 @@ class PngWriter final : public PathWriter {
 } // namespace
 
 std::unique_ptr<SheetWriter> MakeSheetSvgWriter(OutputFile& file) {
-    return std::make_unique<SvgWriter>(file);
+    return std::make_unique<SheetSvg>(file);
 }
 
 std::unique_ptr<SheetWriter> MakeSheetPdfWriter(OutputFile& file) {
-    return std::make_unique<PdfWriter>(file);
+    return std::make_unique<SheetPdf>(file);
 }
 
 std::vector<std::unique_ptr<SheetWriter>> MakeSheetPngWriters(OutputFile& file, int bands,

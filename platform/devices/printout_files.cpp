@@ -1,7 +1,10 @@
 #include "platform/devices/printout_files.h"
 
 #include "platform/core/output_file.h"
-#include "platform/core/png_encode.h"
+#include "platform/devices/file_sink.h"
+#include "platform/formats/deflate.h"
+#include "platform/formats/pdf.h"
+#include "platform/formats/png.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +14,6 @@
 #include <future>
 #include <string_view>
 #include <system_error>
-#include <zlib.h>
 
 namespace platform {
 
@@ -141,57 +143,9 @@ static_assert(kPdfPerUnitAcross * EpsonFx::kUnitsAcross == kPdfUnitsPerInch &&
               kPdfDotWidth * 72 == kPdfUnitsPerInch && EpsonFx::kDotDiameterInches == 1.0 / 72 &&
               kPdfMargin == kPrintoutLeftMarginInches * kPdfUnitsPerInch && kPdfDotWidth % 2 == 0);
 
-// Text compressed as zlib's compress2 at its fastest level does, in pieces as it comes: zlib
-// makes the same stream of the pieces as of the whole text at once, and the pieces stay in the
-// cache.
-class TextDeflater {
-  public:
-    TextDeflater() { deflateInit(&z_, Z_BEST_SPEED); }
-    ~TextDeflater() { deflateEnd(&z_); }
-    TextDeflater(const TextDeflater&) = delete;
-    TextDeflater& operator=(const TextDeflater&) = delete;
-
-    // Room for n (at most 256) more characters at the end of the piece, kept with added().
-    char* room(std::size_t n) {
-        if (used_ + n > sizeof piece_) feed(Z_NO_FLUSH);
-        return piece_ + used_;
-    }
-    void added(const char* end) { used_ = std::size_t(end - piece_); }
-    void put(std::string_view s) {
-        char* out = room(s.size());
-        std::memcpy(out, s.data(), s.size());
-        added(out + s.size());
-    }
-    std::string finish() {
-        feed(Z_FINISH);
-        return std::move(out_);
-    }
-
-  private:
-    static constexpr std::size_t kPiece = 32 * 1024;
-    void feed(int flush) {
-        z_.next_in = reinterpret_cast<Bytef*>(piece_);
-        z_.avail_in = uInt(used_);
-        int rc;
-        do {
-            const std::size_t had = out_.size();
-            out_.resize(had + kPiece);
-            z_.next_out = reinterpret_cast<Bytef*>(out_.data() + had);
-            z_.avail_out = uInt(kPiece);
-            rc = deflate(&z_, flush);
-            out_.resize(had + kPiece - z_.avail_out);
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        used_ = 0;
-    }
-    z_stream z_{};
-    char piece_[kPiece + 256];
-    std::size_t used_ = 0;
-    std::string out_;
-};
-
 // The page's content, compressed.
-std::string PageContent(const PrintedSheet& sheet) {
-    TextDeflater c;
+std::string PageContent(const PrintedSheet& sheet, std::string& failure) {
+    DeflatedText c;
     c.put("1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n");
     c.put("0.0333333333 0 0 -0.0333333333 0 792 cm\n"); // 72 / 2160, the top left corner
     c.put(std::to_string(kPdfDotWidth) + " w\n");
@@ -206,35 +160,32 @@ std::string PageContent(const PrintedSheet& sheet) {
         c.added(out + 5);
     }
     c.put("S\n");
-    return c.finish();
+    std::string content = c.finish();
+    failure = c.error();
+    return content;
 }
 
 } // namespace
 
 bool writePrintedSheetPng(const PrintedSheet& sheet, const std::string& path, double dotsPerInch) {
     OutputFile file(path);
-    file.write(SheetPng(sheet, dotsPerInch));
+    const std::string png = SheetPng(sheet, dotsPerInch);
+    if (png.empty())
+        file.fail("the picture could not be encoded");
+    else
+        file.write(png);
     return file.close();
 }
 
 // The PDF is written as its pages come: object 1 the catalogue and 2 the page tree, both at the
 // end, then for each page its page object and its content.
 struct PrintoutFiles::Pdf {
-    explicit Pdf(const std::string& path) : file(path) {}
-    void put(const std::string& s) {
-        file.write(s);
-        written += s.size();
-    }
-    // Starts object n here.
-    void object(std::size_t n, const std::string& head) {
-        if (offsets.size() < n) offsets.resize(n);
-        offsets[n - 1] = written;
-        put(std::to_string(n) + " 0 obj\n" + head);
-    }
+    explicit Pdf(const std::string& path)
+        : file(path), sink(file), writer(sink, "\xb5\xed\xae\xfb") {}
     OutputFile file;
-    std::size_t written = 0;
-    std::vector<std::size_t> offsets; // of object n at n - 1
-    std::vector<std::size_t> pages;   // the page objects
+    FileSink sink;
+    PdfWriter writer;
+    std::vector<int> pages; // the page objects
 };
 
 PrintoutFiles::PrintoutFiles(std::string folder, std::string name)
@@ -255,7 +206,8 @@ std::string PrintoutFiles::pngPath(int sheet) const {
 void PrintoutFiles::sheet(const PrintedSheet& s) {
     // The page's content is made on a thread of its own while the picture is drawn (here when
     // there is no thread to be had); the files are written in the same order either way.
-    const auto makeContent = [&s] { return PageContent(s); };
+    std::string failure;
+    const auto makeContent = [&s, &failure] { return PageContent(s, failure); };
     std::future<std::string> made;
     try {
         made = std::async(std::launch::async, makeContent);
@@ -263,45 +215,30 @@ void PrintoutFiles::sheet(const PrintedSheet& s) {
         made = std::async(std::launch::deferred, makeContent);
     }
     writePrintedSheetPng(s, pngPath(s.number));
-    if (!pdf_) {
-        pdf_ = std::make_unique<Pdf>(pdfPath());
-        pdf_->put("%PDF-1.4\n%\xb5\xed\xae\xfb\n");
-    }
-    const std::size_t page = 3 + 2 * pdf_->pages.size();
+    if (!pdf_) pdf_ = std::make_unique<Pdf>(pdfPath());
+    const int page = 3 + 2 * int(pdf_->pages.size());
     pdf_->pages.push_back(page);
     char box[64];
     std::snprintf(box, sizeof box, "[0 0 %g %g]", kPrintoutSheetWidthInches * kPointsPerInch,
                   kSheetLengthInches * kPointsPerInch);
-    pdf_->object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
-                           " /Contents " + std::to_string(page + 1) +
-                           " 0 R /Resources << >> >>\nendobj\n");
+    pdf_->writer.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
+                                  " /Contents " + std::to_string(page + 1) +
+                                  " 0 R /Resources << >> >>");
     const std::string content = made.get();
-    pdf_->object(page + 1, "<< /Length " + std::to_string(content.size()) +
-                               " /Filter /FlateDecode >>\nstream\n");
-    pdf_->put(content);
-    pdf_->put("\nendstream\nendobj\n");
+    if (!failure.empty()) pdf_->sink.fail(failure);
+    pdf_->writer.compressedStream(page + 1, content);
 }
 
 void PrintoutFiles::finish() {
     if (!pdf_) return;
     Pdf& pdf = *pdf_;
     std::string kids;
-    for (std::size_t p : pdf.pages)
+    for (int p : pdf.pages)
         kids += std::to_string(p) + " 0 R ";
-    pdf.object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " +
-                      std::to_string(pdf.pages.size()) + " >>\nendobj\n");
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    const std::size_t xref = pdf.written;
-    std::string table = "xref\n0 " + std::to_string(pdf.offsets.size() + 1) + "\n";
-    table += "0000000000 65535 f \n";
-    for (std::size_t off : pdf.offsets) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", off);
-        table += entry;
-    }
-    table += "trailer\n<< /Size " + std::to_string(pdf.offsets.size() + 1) +
-             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    pdf.put(table);
+    pdf.writer.object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " +
+                             std::to_string(pdf.pages.size()) + " >>");
+    pdf.writer.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.writer.finish(1);
     pdf.file.close();
     pdf_.reset();
 }

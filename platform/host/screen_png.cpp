@@ -1,6 +1,6 @@
 #include "platform/host/screen_png.h"
 
-#include "platform/core/png_encode.h"
+#include "platform/formats/png.h"
 #include "platform/host/monitor_picture.h"
 
 #include <new>

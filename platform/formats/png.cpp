@@ -1,4 +1,6 @@
-#include "platform/core/png_encode.h"
+#include "platform/formats/png.h"
+
+#include "platform/formats/deflate.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +10,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 namespace platform {
 
@@ -23,7 +24,7 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     Put32(out, uint32_t(data.size()));
     std::string body = std::string(type, 4) + data;
     out += body;
-    Put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    Put32(out, Crc32(kCrc32Start, body.data(), body.size()));
 }
 
 bool IsGrey(uint32_t c) {
@@ -113,45 +114,14 @@ void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
     std::swap(row, prev);
 }
 
-// Rows compressed with zlib's fastest level.
-class RowDeflater {
-  public:
-    // A bare deflate stream: a part of the picture's zlib stream. memLevel is zlib's (its size of
-    // the match finder's tables: 8 by default).
-    explicit RowDeflater(int memLevel) {
-        deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, memLevel, Z_DEFAULT_STRATEGY);
-    }
-    ~RowDeflater() { deflateEnd(&z_); }
-    RowDeflater(const RowDeflater&) = delete;
-    RowDeflater& operator=(const RowDeflater&) = delete;
-
-    // flush: zlib's Z_NO_FLUSH, Z_SYNC_FLUSH (ends a part on a byte) or Z_FINISH.
-    void add(const unsigned char* line, std::size_t n, int flush) {
-        z_.next_in = const_cast<Bytef*>(line);
-        z_.avail_in = uInt(n);
-        int rc;
-        do {
-            z_.next_out = out_;
-            z_.avail_out = sizeof out_;
-            rc = deflate(&z_, flush);
-            data_.append(reinterpret_cast<char*>(out_), sizeof out_ - z_.avail_out);
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-    }
-    std::string finish() { return std::move(data_); }
-
-  private:
-    z_stream z_{};
-    std::string data_;
-    unsigned char out_[65536];
-};
-
 // One part of a picture's rows, filtered and compressed as a bare deflate stream, with the
 // checksum of what was compressed.
 struct Part {
     std::string data;
-    uLong adler = 1; // adler32 of nothing
-    uLong crc = 0;   // crc32 of data
+    uint32_t adler = kAdler32Start;
+    uint32_t crc = kCrc32Start; // of data
     std::size_t length = 0;
+    std::string failure; // the compressor's, empty when it went well
 };
 
 // Packs row y into row[1..]: true, or false when it left row as it was because row y is the
@@ -163,18 +133,18 @@ struct Layout {
     int parts = 1;     // at most
     int threads = 1;   // at most, making parts at once
     int groupRows = 1; // a part holds whole groups of rows
-    int memLevel = 8;  // zlib's
+    Deflater::Tables tables = Deflater::Tables::standard;
 };
 
 void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp, bool lastPart,
-              int memLevel, const RowPacker& pack) {
-    RowDeflater deflater(memLevel);
+              Deflater::Tables tables, const RowPacker& pack) {
+    Deflater deflater(Deflater::Form::bare, tables);
     const std::size_t n = rowBytes + 1;
     std::vector<unsigned char> row(n, 0), prev(n, 0), packed(n);
     // A row the same as the row above is all zeros under the Up filter.
     std::vector<unsigned char> same(n, 0);
     same[0] = 2;
-    const uLong sameAdler = adler32(1, same.data(), uInt(n));
+    const uint32_t sameAdler = Adler32(kAdler32Start, same.data(), n);
     for (int y = top; y < end; ++y) {
         const bool fresh = pack(y, y == top, row.data());
         const unsigned char* line = row.data();
@@ -191,13 +161,16 @@ void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp,
                 line = packed.data();
             }
         }
-        part.adler = line == same.data() ? adler32_combine(part.adler, sameAdler, z_off_t(n))
-                                         : adler32(part.adler, line, uInt(n));
+        part.adler = line == same.data() ? Adler32Combine(part.adler, sameAdler, n)
+                                         : Adler32(part.adler, line, n);
         part.length += n;
-        deflater.add(line, n, y + 1 < end ? Z_NO_FLUSH : lastPart ? Z_FINISH : Z_SYNC_FLUSH);
+        const DeflateFlush flush = y + 1 < end ? DeflateFlush::none
+                                   : lastPart  ? DeflateFlush::finish
+                                               : DeflateFlush::sync;
+        deflater.add({reinterpret_cast<const char*>(line), n}, part.data, flush);
     }
-    part.data = deflater.finish();
-    part.crc = crc32(0, reinterpret_cast<const Bytef*>(part.data.data()), uInt(part.data.size()));
+    if (!deflater.ok()) part.failure = deflater.error();
+    part.crc = Crc32(kCrc32Start, part.data.data(), part.data.size());
 }
 
 // The PNG of rows made by the packers of makePacker (one for each part, used on the thread that
@@ -221,7 +194,7 @@ std::string Encode(int width, int height, int depth, int type, const std::string
             const int top = p * groups / parts * groupRows;
             const int end = std::min(height, (p + 1) * groups / parts * groupRows);
             MakePart(made[std::size_t(p)], rowBytes, top, end, type != 3, p + 1 == parts,
-                     layout.memLevel, makePacker());
+                     layout.tables, makePacker());
         }
     };
     std::vector<std::thread> helpers;
@@ -238,25 +211,28 @@ std::string Encode(int width, int height, int depth, int type, const std::string
 
     // The image data chunk: the zlib header, the parts and the checksum of the rows, put in
     // place once; its CRC from the parts' own.
-    std::size_t compressed = 2 + 4;
-    for (const Part& part : made)
+    std::size_t compressed = ZlibHeader().size() + 4;
+    for (const Part& part : made) {
+        if (!part.failure.empty()) return ""; // the picture could not be compressed
         compressed += part.data.size();
+    }
     std::string png = Start(width, height, depth, type);
     if (!plte.empty()) Chunk(png, "PLTE", plte);
     png.reserve(png.size() + 12 + compressed + 12);
     Put32(png, uint32_t(compressed));
     const std::size_t typeAt = png.size();
-    png += "IDAT\x78\x01"; // deflate, 32 KiB window, fastest level
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(&png[typeAt]), 6);
-    uLong adler = made[0].adler;
+    png += "IDAT";
+    png += ZlibHeader();
+    uint32_t crc = Crc32(kCrc32Start, &png[typeAt], png.size() - typeAt);
+    uint32_t adler = made[0].adler;
     for (std::size_t p = 0; p < made.size(); ++p) {
-        if (p > 0) adler = adler32_combine(adler, made[p].adler, z_off_t(made[p].length));
+        if (p > 0) adler = Adler32Combine(adler, made[p].adler, made[p].length);
         png += made[p].data;
-        crc = crc32_combine(crc, made[p].crc, z_off_t(made[p].data.size()));
+        crc = Crc32Combine(crc, made[p].crc, made[p].data.size());
     }
     const std::size_t adlerAt = png.size();
     Put32(png, uint32_t(adler));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(&png[adlerAt]), 4);
+    crc = Crc32(crc, &png[adlerAt], 4);
     Put32(png, uint32_t(crc));
     Chunk(png, "IEND", "");
     return png;
@@ -270,7 +246,7 @@ constexpr int kMostParts = 4;
 // filter, compress faster with them (and no larger).
 constexpr std::size_t kPaperPartPixels = std::size_t(1) << 18;
 constexpr int kMostThreads = 8;
-constexpr int kPaperMemLevel = 5;
+constexpr Deflater::Tables kPaperTables = Deflater::Tables::small;
 
 // The PNG of a picture drawn in bands of bandRows rows, channels bytes a pixel: 1 for 8-bit
 // grey, 3 for 8-bit RGB. draw returns false, leaving the band as it is, when its rows are all
@@ -318,7 +294,8 @@ std::string EncodeBands(int width, int height, int bandRows, int channels, const
 // Bands drawn whole, made as before: parts of whole bands, at most kMostParts, each on a thread.
 std::string EncodeDrawnBands(int width, int height, int bandRows, int channels,
                              const std::function<void(int top, int rows, uint8_t* band)>& draw) {
-    return EncodeBands(width, height, bandRows, channels, {kMostParts, kMostParts, bandRows, 8},
+    return EncodeBands(width, height, bandRows, channels,
+                       {kMostParts, kMostParts, bandRows, Deflater::Tables::standard},
                        [&](int top, int rows, uint8_t* band) {
                            draw(top, rows, band);
                            return true;
@@ -344,7 +321,7 @@ std::string EncodePaperPng(int width, int height, int bandRows,
     const int bands = (height + bandRows - 1) / bandRows;
     const int parts =
         std::max(1, bands / int(std::max<std::size_t>(1, kPaperPartPixels / bandPixels)));
-    return EncodeBands(width, height, bandRows, 1, {parts, kMostThreads, bandRows, kPaperMemLevel},
+    return EncodeBands(width, height, bandRows, 1, {parts, kMostThreads, bandRows, kPaperTables},
                        draw);
 }
 
@@ -498,7 +475,8 @@ std::string EncodePng(const uint32_t* pixels, int width, const std::vector<int>&
     const std::size_t count = std::size_t(width) * std::size_t(height);
     const int parts =
         count < kPartPixels ? 1 : int(std::min<std::size_t>(kMostParts, count / kPartPixels));
-    return Encode(width, height, depth, type, plte, {parts, parts, 1, 8}, makePacker);
+    return Encode(width, height, depth, type, plte, {parts, parts, 1, Deflater::Tables::standard},
+                  makePacker);
 }
 
 } // namespace platform

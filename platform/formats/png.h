@@ -1,6 +1,8 @@
 // PNG files of pictures in the smallest pixel format that keeps every pixel exact: a palette of
 // 1, 2, 4 or 8 bits when there are at most 256 colours, 8-bit grey when every pixel is grey and
-// there are more than 16 levels, else 8-bit RGB; compressed with zlib's fastest level.
+// there are more than 16 levels, else 8-bit RGB; compressed by the deflater (deflate.h). Large
+// pictures are compressed in parts on threads of their own. Each function returns the whole file,
+// or nothing when the picture could not be made (an empty picture, or compression failed).
 #pragma once
 #include <cstdint>
 #include <functional>

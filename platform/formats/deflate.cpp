@@ -1,0 +1,142 @@
+#include "platform/formats/deflate.h"
+
+#include <cstring>
+#include <limits>
+#include <zlib.h>
+
+namespace platform {
+
+namespace {
+
+// Every stream is made at zlib's fastest level with its default strategy: the pictures and
+// pages are written while the program runs, and the fastest level loses little on them (long
+// runs of one colour, lines of text that repeat).
+constexpr int kLevel = Z_BEST_SPEED;
+constexpr int kStrategy = Z_DEFAULT_STRATEGY;
+constexpr int kWindowBits = 15; // 32 KiB
+constexpr int kStandardMemLevel = 8, kSmallMemLevel = 5;
+
+constexpr std::size_t kOutStep = 64 * 1024;
+
+// zlib takes lengths of unsigned int; longer data goes in steps.
+constexpr std::size_t kMostStep = std::numeric_limits<uInt>::max() / 2 + 1;
+
+} // namespace
+
+struct Deflater::Stream {
+    z_stream z{};
+    bool started = false;
+    bool done = false;
+};
+
+Deflater::Deflater(Form form, Tables tables) : z_(new Stream) {
+    const int bits = form == Form::bare ? -kWindowBits : kWindowBits;
+    const int memLevel = tables == Tables::small ? kSmallMemLevel : kStandardMemLevel;
+    if (deflateInit2(&z_->z, kLevel, Z_DEFLATED, bits, memLevel, kStrategy) == Z_OK)
+        z_->started = true;
+    else
+        error_ = "zlib: cannot start compressing";
+}
+
+Deflater::~Deflater() {
+    if (z_->started) deflateEnd(&z_->z);
+    delete z_;
+}
+
+bool Deflater::add(std::string_view bytes, std::string& out, DeflateFlush flush) {
+    if (!ok()) return false;
+    if (z_->done) {
+        error_ = "zlib: compression failed";
+        return false;
+    }
+    z_stream& z = z_->z;
+    const int mode = flush == DeflateFlush::finish ? Z_FINISH
+                     : flush == DeflateFlush::sync ? Z_SYNC_FLUSH
+                                                   : Z_NO_FLUSH;
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    for (;;) {
+        const std::size_t step = std::min(left, kMostStep);
+        const bool last = step == left;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
+        z.avail_in = uInt(step);
+        const int now = last ? mode : Z_NO_FLUSH;
+        int rc;
+        do {
+            const std::size_t had = out.size();
+            out.resize(had + kOutStep);
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+            z.avail_out = uInt(kOutStep);
+            rc = deflate(&z, now);
+            out.resize(had + kOutStep - z.avail_out);
+            // Z_BUF_ERROR only says that no progress was possible this time, which is no fault.
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                error_ = "zlib: compression failed";
+                return false;
+            }
+        } while (z.avail_out == 0 || (now == Z_FINISH && rc != Z_STREAM_END));
+        if (last) break;
+        next += step;
+        left -= step;
+    }
+    if (flush == DeflateFlush::finish) z_->done = true;
+    return true;
+}
+
+void DeflatedText::put(std::string_view s) {
+    while (s.size() > kMostRoom) {
+        put(s.substr(0, kMostRoom));
+        s.remove_prefix(kMostRoom);
+    }
+    char* out = room(s.size());
+    std::memcpy(out, s.data(), s.size());
+    added(out + s.size());
+}
+
+void DeflatedText::feed(DeflateFlush flush) {
+    deflater_.add({piece_, used_}, out_, flush);
+    used_ = 0;
+}
+
+std::string DeflatedText::finish() {
+    feed(DeflateFlush::finish);
+    if (!deflater_.ok()) return "";
+    return std::move(out_);
+}
+
+std::string_view ZlibHeader() {
+    // Deflate with a 32 KiB window, the level bits of the fastest level, and the check bits that
+    // make the two bytes a multiple of 31.
+    static_assert(kLevel == 1 && kWindowBits == 15);
+    return {"\x78\x01", 2};
+}
+
+namespace {
+// A zlib checksum of data of any length, in steps of the length zlib takes.
+template <typename Sum> uint32_t InSteps(Sum sum, uint32_t value, const void* data, std::size_t n) {
+    const auto* p = static_cast<const Bytef*>(data);
+    for (std::size_t step; n > 0; p += step, n -= step) {
+        step = std::min(n, kMostStep);
+        value = uint32_t(sum(value, p, uInt(step)));
+    }
+    return value;
+}
+} // namespace
+
+uint32_t Adler32(uint32_t adler, const void* data, std::size_t n) {
+    return InSteps(adler32, adler, data, n);
+}
+
+uint32_t Adler32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB) {
+    return uint32_t(adler32_combine(a, b, z_off_t(lengthOfB)));
+}
+
+uint32_t Crc32(uint32_t crc, const void* data, std::size_t n) {
+    return InSteps(crc32, crc, data, n);
+}
+
+uint32_t Crc32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB) {
+    return uint32_t(crc32_combine(a, b, z_off_t(lengthOfB)));
+}
+
+} // namespace platform

@@ -1,0 +1,86 @@
+// Deflate compression (zlib), the one place that drives it: every file of the programs that
+// holds compressed data (PNG pictures, PDF content streams) is compressed here, at one level and
+// with one strategy chosen below, with zlib's status checked at every step. The checksums that
+// go with the streams (Adler-32, CRC-32) are here too, so that nothing else needs zlib.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class DeflateFlush {
+    none,  // zlib may keep input back for the next call
+    sync,  // everything so far out, the stream ended on a byte boundary but not finished
+    finish // the stream finished
+};
+
+class Deflater {
+  public:
+    enum class Form {
+        zlib, // with zlib's two-byte header and its Adler-32 checksum at the end
+        bare  // a bare deflate stream (a part of a longer stream put together by the caller)
+    };
+    enum class Tables {
+        standard, // zlib's default size of the match finder's tables
+        small     // smaller tables: faster for data that is nearly all zeros (rows of blank paper)
+    };
+    explicit Deflater(Form form = Form::zlib, Tables tables = Tables::standard);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Compresses bytes, appending what comes out to out. False once compression has failed
+    // (error() then says why); later calls do nothing. After finish the deflater is done.
+    bool add(std::string_view bytes, std::string& out, DeflateFlush flush = DeflateFlush::none);
+    bool ok() const { return error_ == nullptr; }
+    // "zlib: cannot start compressing", "zlib: compression failed"; empty while ok().
+    std::string error() const { return error_ ? error_ : ""; }
+
+  private:
+    struct Stream;
+    Stream* z_;
+    const char* error_ = nullptr;
+};
+
+// Text compressed as it comes in pieces (a PDF page's content, many short lines): the lines are
+// gathered into pieces of a few tens of kilobytes, which stay in the cache, and each full piece
+// compressed. The stream is the same as that of the whole text compressed at once.
+class DeflatedText {
+  public:
+    DeflatedText() = default;
+    // Room for n (at most kMostRoom) more characters at the end of the piece; added() keeps them.
+    static constexpr std::size_t kMostRoom = 256;
+    char* room(std::size_t n) {
+        if (used_ + n > kPiece) feed(DeflateFlush::none);
+        return piece_ + used_;
+    }
+    void added(const char* end) { used_ = std::size_t(end - piece_); }
+    void put(std::string_view s);
+    // The whole compressed stream; empty with error() set when compression failed.
+    std::string finish();
+    std::string error() const { return deflater_.error(); }
+
+  private:
+    static constexpr std::size_t kPiece = 32 * 1024;
+    void feed(DeflateFlush flush);
+    Deflater deflater_;
+    char piece_[kPiece + kMostRoom];
+    std::size_t used_ = 0;
+    std::string out_;
+};
+
+// The zlib header of a stream made of bare parts at this file's level (the parts then follow,
+// the last one finished, and the Adler-32 of all the data, most significant byte first).
+std::string_view ZlibHeader();
+
+// The checksums of zlib streams and PNG chunks. Start from Adler32Start and Crc32Start; the
+// Combine forms give the checksum of a followed by b from those of a and b and b's length.
+inline constexpr uint32_t kAdler32Start = 1, kCrc32Start = 0;
+uint32_t Adler32(uint32_t adler, const void* data, std::size_t n);
+uint32_t Adler32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB);
+uint32_t Crc32(uint32_t crc, const void* data, std::size_t n);
+uint32_t Crc32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB);
+
+} // namespace platform

@@ -1,0 +1,228 @@
+// The file formats as a reader takes them: compressed data inflated by zlib back to what went
+// in, a PDF's cross-reference table pointing at its objects, an SVG path's steps adding up to
+// the points given.
+#include "platform/formats/decimal.h"
+#include "platform/formats/deflate.h"
+#include "platform/formats/pdf.h"
+#include "platform/formats/svg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <zlib.h>
+
+using namespace platform;
+
+namespace {
+
+// Text much like a page's content: many short lines, some repeating.
+std::string SomeText(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i * 37 % 1009) + " " + std::to_string(i % 17) + " m h\n";
+    return text;
+}
+
+std::string Inflate(const std::string& data, bool bare = false) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, bare ? -15 : 15), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    std::string out;
+    int rc;
+    do {
+        char buf[16384];
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (rc == Z_OK);
+    EXPECT_EQ(rc, Z_STREAM_END);
+    inflateEnd(&z);
+    return out;
+}
+
+TEST(Deflate, WhatGoesInComesBack) {
+    const std::string text = SomeText(20000);
+    // In one call, in pieces of every size, and as text gathered line by line.
+    std::string whole;
+    Deflater d;
+    ASSERT_TRUE(d.add(text, whole, DeflateFlush::finish));
+    EXPECT_EQ(Inflate(whole), text);
+    EXPECT_LT(whole.size(), text.size() / 2);
+
+    for (std::size_t piece : {1u, 7u, 4096u, 100000u}) {
+        std::string out;
+        Deflater p;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            ASSERT_TRUE(p.add(std::string_view(text).substr(at, piece), out));
+        ASSERT_TRUE(p.add("", out, DeflateFlush::finish));
+        EXPECT_EQ(out, whole) << "pieces of " << piece; // the same stream however it came
+    }
+
+    DeflatedText lines;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        lines.put(std::string_view(text).substr(at, end - at + 1));
+    }
+    EXPECT_EQ(lines.finish(), whole);
+    EXPECT_EQ(lines.error(), "");
+}
+
+TEST(Deflate, BarePartsMakeOneZlibStreamWithTheCombinedChecksum) {
+    // As a PNG's rows are compressed in parts: each part bare, all but the last ended on a byte
+    // with a sync flush, put together behind the header with the Adler-32 of all the data.
+    const std::string a = SomeText(3000), b = SomeText(5000).substr(17);
+    std::string stream(ZlibHeader());
+    for (const std::string* part : {&a, &b}) {
+        Deflater d(Deflater::Form::bare,
+                   part == &a ? Deflater::Tables::standard : Deflater::Tables::small);
+        ASSERT_TRUE(d.add(*part, stream, part == &a ? DeflateFlush::sync : DeflateFlush::finish));
+    }
+    const uint32_t adler = Adler32Combine(Adler32(kAdler32Start, a.data(), a.size()),
+                                          Adler32(kAdler32Start, b.data(), b.size()), b.size());
+    EXPECT_EQ(adler, Adler32(kAdler32Start, (a + b).data(), a.size() + b.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream += char(adler >> shift & 255);
+    EXPECT_EQ(Inflate(stream), a + b);
+    EXPECT_EQ(Crc32Combine(Crc32(kCrc32Start, a.data(), a.size()),
+                           Crc32(kCrc32Start, b.data(), b.size()), b.size()),
+              uint32_t(crc32(0, reinterpret_cast<const Bytef*>((a + b).data()),
+                             uInt(a.size() + b.size()))));
+}
+
+TEST(Deflate, AStreamFinishedTakesNoMore) {
+    Deflater d;
+    std::string out;
+    ASSERT_TRUE(d.add("text", out, DeflateFlush::finish));
+    const std::string finished = out;
+    EXPECT_FALSE(d.add("more", out));
+    EXPECT_EQ(d.error(), "zlib: compression failed");
+    EXPECT_EQ(out, finished);
+}
+
+// The objects a PDF's cross-reference table names, each checked to start where it says; the
+// number missing must be a free entry.
+void ExpectTableMatches(const std::string& pdf, int objects, int missing) {
+    const std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
+    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+    const std::string count = "0 " + std::to_string(objects + 1) + "\n";
+    EXPECT_EQ(pdf.compare(xref + 5, count.size(), count), 0);
+    const std::size_t first = pdf.find("0000000000 65535 f \n", xref);
+    ASSERT_NE(first, std::string::npos);
+    for (int n = 1; n <= objects; ++n) {
+        const std::string entry = pdf.substr(first + 20 * std::size_t(n), 20);
+        if (n == missing) {
+            EXPECT_EQ(entry, "0000000000 65535 f \n");
+            continue;
+        }
+        ASSERT_TRUE(std::regex_match(entry, std::regex("[0-9]{10} 00000 n \n"))) << entry;
+        const std::size_t at = std::stoul(entry.substr(0, 10));
+        EXPECT_EQ(pdf.compare(at, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
+            << "object " << n;
+    }
+}
+
+TEST(Pdf, ObjectsInAnyOrderAndStreamsWithTheirLengths) {
+    StringSink sink;
+    PdfWriter pdf(sink, "\xb5\xed\xae\xfb");
+    const std::string text = SomeText(5000);
+    // A stream compressed as it comes, its length an object after it; one compressed whole.
+    pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    pdf.beginStream(4, 5);
+    for (std::size_t at = 0; at < text.size(); at += 1000)
+        pdf.streamText(std::string_view(text).substr(at, 1000));
+    pdf.endStream();
+    DeflatedText whole;
+    whole.put("0 0 m 10 10 l S\n");
+    pdf.compressedStream(7, whole.finish());
+    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.finish(1);
+    EXPECT_EQ(sink.failure(), "");
+    const std::string& out = sink.bytes();
+    EXPECT_EQ(out.substr(0, 15), "%PDF-1.4\n%\xb5\xed\xae\xfb\n");
+    EXPECT_TRUE(out.ends_with("trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" +
+                              std::to_string(out.find("xref\n0 8\n")) + "\n%%EOF\n"));
+    ExpectTableMatches(out, 7, 6);
+    // Object 4's data is as long as object 5 says, and inflates to the text.
+    const std::size_t start = out.find("stream\n", out.find("4 0 obj")) + 7;
+    const std::size_t end = out.find("\nendstream", start);
+    const std::size_t five = out.find("5 0 obj\n");
+    EXPECT_EQ(std::to_string(end - start),
+              out.substr(five + 8, out.find('\n', five + 8) - five - 8));
+    EXPECT_EQ(Inflate(out.substr(start, end - start)), text);
+    const std::size_t seven = out.find("7 0 obj\n<< /Length ");
+    ASSERT_NE(seven, std::string::npos);
+    const std::size_t s7 = out.find("stream\n", seven) + 7;
+    EXPECT_EQ(Inflate(out.substr(s7, out.find("\nendstream", s7) - s7)), "0 0 m 10 10 l S\n");
+}
+
+TEST(Svg, PathStepsAddUpToThePointsGiven) {
+    StringSink sink;
+    SvgWriter svg(sink, 792, 612, 11176, 8636);
+    svg.rect(11176, 8636, "#ffffff");
+    svg.beginGroup("fill=\"none\"");
+    svg.beginPath("#d90000", {0, 12.5, 3.333});
+    // Points in tenths of a unit; steps are written from each point to the next.
+    const long long pts[][2] = {{12345, 678}, {12355, 678}, {12355, 600}, {-5, -5}, {0, 0}};
+    for (int i = 0; i < 40; ++i)
+        for (auto [x, y] : pts)
+            (i == 0 && x == 12345 ? svg.moveTo(x, y) : svg.lineTo(x + i, y));
+    svg.endPath();
+    svg.endGroup();
+    svg.finish();
+    const std::string& out = sink.bytes();
+    EXPECT_EQ(out.substr(0, out.find("<g ")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"792pt\" height=\"612pt\" "
+              "viewBox=\"0 0 11176 8636\">\n<rect width=\"11176\" height=\"8636\" "
+              "fill=\"#ffffff\"/>\n");
+    EXPECT_NE(
+        out.find(
+            "<path stroke=\"#d90000\" stroke-dasharray=\"0.01 12.5 3.33\" d=\"M1234.5 67.8l1 0"),
+        std::string::npos);
+    EXPECT_TRUE(out.ends_with("\"/>\n</g>\n</svg>\n"));
+    // Walk the steps: the last point is the last one given, and no line of the path is much over
+    // 100 characters.
+    const std::string d = out.substr(out.find(" d=\"") + 4);
+    double x = 0, y = 0;
+    const char* p = d.c_str();
+    while (*p && *p != '"') {
+        const char op = *p++;
+        char* next;
+        const double dx = std::strtod(p, &next), dy = std::strtod(next, &next);
+        p = next;
+        while (*p == '\n')
+            ++p;
+        if (op == 'M')
+            x = dx, y = dy;
+        else
+            x += dx, y += dy;
+    }
+    EXPECT_NEAR(x, 3.9, 1e-6);
+    EXPECT_NEAR(y, 0, 1e-6);
+    for (std::size_t at = 0, nl; (nl = d.find('\n', at)) != std::string::npos; at = nl + 1)
+        EXPECT_LE(nl - at, 120u);
+    EXPECT_GT(std::count(d.begin(), d.end(), '\n'), 3);
+}
+
+TEST(Decimal, ShortestTextOfTheRoundedValue) {
+    struct Case {
+        double v;
+        int decimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{12, 1, "12"}, Case{0.3, 1, "0.3"}, Case{-7.25, 2, "-7.25"},
+                          Case{-7.25, 1, "-7.3"}, Case{0.04, 1, "0"}, Case{2.5, 2, "2.5"},
+                          Case{1e9, 1, "1000000000"}, Case{-0.05, 2, "-0.05"}}) {
+        std::string s;
+        AppendNumber(s, c.v, c.decimals);
+        EXPECT_EQ(s, c.text) << c.v;
+    }
+}
+
+} // namespace
