@@ -1,7 +1,7 @@
 #include "app/dialog.h"
 #include "app/parameters.h"
 #include "app/phases.h"
-#include "app/spur_lines.h"
+#include "app/spur_draw.h"
 #include "app/spur_table.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"

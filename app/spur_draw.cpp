@@ -1,6 +1,6 @@
+#include "app/spur_draw.h"
 #include "app/parameters.h"
 #include "app/program.h"
-#include "app/spur_lines.h"
 #include "app/spur_table.h"
 #include "app/text_format.h"
 #include "crt/raster.h"
@@ -24,10 +24,6 @@ struct LabelOffsets {
 };
 constexpr LabelOffsets kPlotterOffsets{-0.8, 2.5, -0.2, -3.6, -6, -0.8};
 constexpr LabelOffsets kScreenOffsets{0, 3.3, 0.6, -2.8, -5.6, 0};
-
-void WidenBound(float& v, double factor, const char* what) {
-    v = platform::realStore(Ext(v) * Ext(factor), what);
-}
 
 void Label(const strings::CountedString& text, Ext x, Ext y) {
     graphics::DrawLabel(text, platform::realStore(x, "label position"),
@@ -88,10 +84,8 @@ void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, 
 
 void WidenChartRectangle() {
     auto& p = ChartParameters;
-    WidenBound(p.minInputFrequency, 0.99999, "widened minimum input frequency");
-    WidenBound(p.maxInputFrequency, 1.00001, "widened maximum input frequency");
-    WidenBound(p.minOutputFrequency, 0.99999, "widened minimum output frequency");
-    WidenBound(p.maxOutputFrequency, 1.00001, "widened maximum output frequency");
+    WidenBounds(p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
+                p.maxOutputFrequency);
 }
 
 void EndDrawingStep() {

@@ -92,6 +92,27 @@ NRange CandidateN(const SpurWindow& w, int32_t m, int32_t maxOrder) {
     return {std::max(all.first, int32_t(a)), std::min(all.last, int32_t(b))};
 }
 
+void ForEachSegmentOf(const SpurWindow& w, int16_t m, int16_t n,
+                      const std::function<void(const SpurSegment&)>& draw) {
+    DrawPairs(w, m, n, Cross(w, m, n), draw);
+}
+
+void WidenBounds(float& minInput, float& maxInput, float& minOutput, float& maxOutput) {
+    auto widen = [](float& v, double factor, const char* what) {
+        v = platform::realStore(Ext(v) * Ext(factor), what);
+    };
+    widen(minInput, 0.99999, "widened minimum input frequency");
+    widen(maxInput, 1.00001, "widened maximum input frequency");
+    widen(minOutput, 0.99999, "widened minimum output frequency");
+    widen(maxOutput, 1.00001, "widened maximum output frequency");
+}
+
+SpurWindow WidenSpurWindow(const SpurWindow& entered) {
+    SpurWindow w = entered;
+    WidenBounds(w.minInput, w.maxInput, w.minOutput, w.maxOutput);
+    return w;
+}
+
 void ForEachSpurSegment(const SpurWindow& w, int16_t maxOrder, bool candidatesOnly,
                         const std::function<void(const SpurSegment&)>& draw) {
     const int32_t k = maxOrder;

@@ -37,19 +37,15 @@ struct NRange {
 };
 NRange CandidateN(const SpurWindow& w, int32_t m, int32_t maxOrder);
 
-// The line type of the four products +-F_SIG -+F_LO and of the filter boundaries.
-int16_t SpecialLineType();
-// Widens the four range bounds of the chart parameters in place, for good.
-void WidenChartRectangle();
-// The end of a drawing step: the plotter build sends what is queued and returns to the text page,
-// the screen build ends the plot (key wait, text page).
-void EndDrawingStep();
+// The segments of one product, as ForEachSpurSegment gives them for its pair.
+void ForEachSegmentOf(const SpurWindow& w, int16_t m, int16_t n,
+                      const std::function<void(const SpurSegment&)>& draw);
 
-// Widens the chart rectangle and generates the chart's lines in drawing order, each handed to
-// draw (if any) and noted for the spur table.
-void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw);
-void DrawSpurLines();
-void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,
-                  int16_t placement);
+// The chart rectangle widened by 0.00001 of each bound (the minimums times 0.99999, the
+// maximums times 1.00001, each stored as a 4-byte real); the oscillator as it is.
+// WidenBounds widens each bound in place in that order (a bound too large for a 4-byte real stops
+// the program with the earlier ones widened).
+SpurWindow WidenSpurWindow(const SpurWindow& entered);
+void WidenBounds(float& minInput, float& maxInput, float& minOutput, float& maxOutput);
 
 } // namespace app

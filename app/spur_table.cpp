@@ -1,5 +1,7 @@
 #include "app/spur_table.h"
 
+#include "app/spur_draw.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "app/parameters.h"
 #include "app/program.h"
-#include "app/spur_lines.h"
+#include "app/spur_draw.h"
 #include "graphics/plot_fixture.h"
 #include "platform/runtime/runtime.h"
 #include "support/golden.h"
