@@ -5,7 +5,9 @@
 # Each run is started by bench/run_once.py with no shell in between, only GNU time for the memory
 # (the start of wrapper programs would be counted in the wall time). Reported per case: the median
 # wall time of the rounds, the largest peak memory (maximum resident set), the bytes written, and
-# the targets met or not.
+# the targets met or not, and each case's floor: the start of the process (the program's
+# --version, timed as a case of its own), the lines alone (bench/lines_alone.cpp) and the bytes
+# written at the disk's speed (dd with fdatasync, measured once per benchmark).
 #
 #   bash bench/whole_runs.sh [-n ROUNDS] [-b BUILD_DIR] [-t TIMEOUT_S] [-o TABLE.md] [--large]
 #
@@ -45,6 +47,11 @@ if [ ! -x "$build/spurpen" ] || [ ! -x "$build/spurscope" ]; then
   cmake -B "$build" -S "$here" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j6 --target spurpen spurscope >/dev/null
 fi
+# The lines alone are timed by the build's own tool, or this tree's when the build has none (an
+# older build measured for comparison).
+lines_alone="$build/bench/spur_lines_alone"
+[ -x "$lines_alone" ] || cmake --build "$build" -j6 --target spur_lines_alone >/dev/null 2>&1 ||
+  lines_alone="$here/build/bench/spur_lines_alone"
 
 # Answers: max input, min input, L.O., max output, min output, order, input tic, output tic,
 # grids, then the filter boundaries; spurscope is asked for the printout last.
@@ -54,10 +61,13 @@ narrow() { echo "1010\n1000\n900\n110\n100\n$1\n1\n1\nY\nN\n"; }
 broad() { echo "1000\n1\n500\n1000\n1\n$1\n100\n100\nY\nN\n"; }
 
 # Cases: name | command | answers (printf format) | "screen" when the printout is asked for.
+# The first two are the peers, the next two the programs' starts.
 cases=()
 add() { cases+=("$1|$2|$3|${4:-}"); }
 add "typical, gnuplot script" "gnuplot $here/bench/peers/typical_chart.gp" ""
 add "typical, matplotlib script" "/usr/bin/python3 $here/bench/peers/typical_chart.py" ""
+add "start, spurpen --version" "$build/spurpen --version" ""
+add "start, spurscope --version" "$build/spurscope --version" ""
 for a in ega hercules cga; do
   add "typical, spurpen --adapter=$a" "$build/spurpen --adapter=$a" "$typical"
 done
@@ -86,7 +96,26 @@ fi
 
 work="$(mktemp -d /tmp/whole_runs_XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-declare -A walls rss bytes status
+declare -A walls rss bytes status lines_us
+
+# The floors' parts that do not change from round to round: the lines of each chart alone (from
+# its answers: max input, min input, L.O., max output, min output, order) and the disk's speed.
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name cmd answers _ <<<"${cases[$i]}"
+  [ -n "$answers" ] && [ -x "$lines_alone" ] || continue
+  mapfile -t a < <(printf "$answers")
+  read -r us _ < <("$lines_alone" "${a[1]}" "${a[0]}" "${a[2]}" "${a[4]}" "${a[3]}" "${a[5]}")
+  lines_us[$i]=$us
+done
+disk_bps=0
+for _ in 1 2; do
+  start=$(date +%s%N)
+  dd if=/dev/zero of="$work/disk.bin" bs=1M count=512 conv=fdatasync status=none
+  ns=$(($(date +%s%N) - start))
+  rm -f "$work/disk.bin"
+  bps=$((536870912 * 1000000000 / ns))
+  [ $bps -gt $disk_bps ] && disk_bps=$bps
+done
 
 # One run of case i: appends its wall time to walls[i], keeps the largest peak RSS (KiB).
 run_case() {
@@ -134,18 +163,28 @@ median_us() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR] = $1} END {
 
 declare -A med
 {
-  echo "| case | wall s (median of $rounds) | peak RSS MB | output bytes | gnuplot's time / this |"
-  echo "|---|---:|---:|---:|---:|"
+  echo "| case | wall s (median of $rounds) | peak RSS MB | output bytes | gnuplot's time / this" \
+    "| floor s: start + lines + bytes | this / floor |"
+  echo "|---|---:|---:|---:|---:|---:|---:|"
   for i in "${!cases[@]}"; do med[$i]=$(median_us "${walls[$i]}"); done
   gp=${med[0]}
   for i in "${!cases[@]}"; do
-    IFS='|' read -r name _ <<<"${cases[$i]}"
+    IFS='|' read -r name cmd _ <<<"${cases[$i]}"
     wall=$(awk -v u="${med[$i]}" 'BEGIN {printf "%.3f", u / 1e6}')
     mb=$(awk -v k="${rss[$i]:-0}" 'BEGIN {printf "%.1f", k / 1024}')
     ratio=$(awk -v g="$gp" -v u="${med[$i]}" 'BEGIN {printf "%.1fx", g / u}')
     note="${status[$i]:-}"
     [ -n "$note" ] && wall="$wall ($note)"
-    echo "| $name | $wall | $mb | ${bytes[$i]:-0} | $ratio |"
+    floor="" over=""
+    if [ -n "${lines_us[$i]:-}" ]; then
+      case "$cmd" in *spurscope*) s=${med[3]} ;; *) s=${med[2]} ;; esac
+      IFS='|' read -r floor over < <(awk -v s="$s" -v l="${lines_us[$i]}" -v b="${bytes[$i]:-0}" \
+        -v d="$disk_bps" -v u="${med[$i]}" 'BEGIN {
+          f = (s + l) / 1e6 + (d > 0 ? b / d : 0)
+          printf "%.3f = %.3f + %.3f + %.3f|%.1fx\n", f, s / 1e6, l / 1e6, (d > 0 ? b / d : 0),
+            u / 1e6 / f }')
+    fi
+    echo "| $name | $wall | $mb | ${bytes[$i]:-0} | $ratio | $floor | $over |"
   done
 } >"$work/table.md"
 
@@ -153,7 +192,7 @@ declare -A med
 row() { for i in "${!cases[@]}"; do
   IFS='|' read -r name _ <<<"${cases[$i]}"
   [ "$name" = "$1" ] && { echo "$i"; return; }
-done; }
+done; true; }
 verdict() { if [ "$1" = 1 ]; then echo "met"; else echo "NOT met"; fi; }
 ok() { awk "BEGIN {exit !($1)}" && echo 1 || echo 0; }
 gp=${med[0]}
@@ -161,20 +200,20 @@ gp=${med[0]}
   echo
   echo "Targets:"
   pen=$(row "typical, spurpen --adapter=ega")
-  echo "- typical chart, spurpen at least 5x faster than the gnuplot script:" \
-    "$(verdict "$(ok "$gp >= 5 * ${med[$pen]}")")"
+  echo "- typical chart, spurpen in at most 0.09x the gnuplot script's time:" \
+    "$(verdict "$(ok "0.09 * $gp >= ${med[$pen]}")")"
   all=1
   for a in ega hercules cga; do
     i=$(row "typical, spurscope --adapter=$a + printout")
-    [ "$(ok "$gp >= 3 * ${med[$i]}")" = 1 ] || all=0
+    [ "$(ok "0.15 * $gp >= ${med[$i]}")" = 1 ] || all=0
   done
   i=$(row "typical, spurscope GRDEV=E16 + printout")
-  [ "$(ok "$gp >= 3 * ${med[$i]}")" = 1 ] || all=0
-  echo "- typical chart, spurscope at least 3x faster than the gnuplot script, every adapter:" \
-    "$(verdict $all)"
+  [ "$(ok "0.15 * $gp >= ${med[$i]}")" = 1 ] || all=0
+  echo "- typical chart, spurscope with the printout in at most 0.15x the gnuplot script's time," \
+    "every adapter: $(verdict $all)"
   i=$(row "typical, spurscope --adapter=ega + printout bytes")
   echo "- the same with the printout's bytes only (no sheets drawn):" \
-    "$(verdict "$(ok "$gp >= 3 * ${med[$i]}")")"
+    "$(verdict "$(ok "0.15 * $gp >= ${med[$i]}")")"
   all=1
   for i in "${!cases[@]}"; do
     IFS='|' read -r name _ <<<"${cases[$i]}"
@@ -189,10 +228,18 @@ gp=${med[0]}
     echo "- narrowband order 5000, $p, at most 2 s:" \
       "$(verdict "$(ok "${med[$i]} <= 2e6")")"
   done
+  i=$(row "wide order 500, spurpen")
+  echo "- wide order 500, spurpen, at most 0.6 s: $(verdict "$(ok "${med[$i]} <= 6e5")")"
+  i=$(row "wide order 5000, spurpen (4 GiB limit)")
+  if [ -n "$i" ]; then
+    echo "- wide order 5000, spurpen, at most 40 s: $(verdict "$(ok "${med[$i]} <= 4e7")")"
+  fi
   failed=0
   for i in "${!cases[@]}"; do [ -n "${status[$i]:-}" ] && failed=1; done
   [ $failed = 1 ] && echo "- some runs did not end normally: see the table"
   echo
+  echo "Floors: the disk wrote $(awk -v d="$disk_bps" 'BEGIN {printf "%.2f", d / 1e9}') GB/s" \
+    "(512 MiB, fdatasync, best of 2); the lines alone by $(basename "$lines_alone")."
   echo "Host: $(nproc) cores, $(uname -r); $(date -u '+%Y-%m-%d %H:%M UTC');" \
     "$(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo 'no git')"
 } >>"$work/table.md"
