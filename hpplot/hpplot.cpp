@@ -4,6 +4,7 @@
 #include "hpplot/serial_link.h"
 #include "system/IOUNIT.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace hpplot {
@@ -123,14 +124,16 @@ void PlotterCommandReals(std::string_view mnemonic, float r, float s) {
 
 void FormatInteger(int32_t n, strings::CountedString& out) {
     char text[16];
-    int len = std::snprintf(text, sizeof text, "%ld", long(n));
-    out.assign(std::string_view(text, size_t(len)));
+    char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    out.assign(std::string_view(text, size_t(end - text)));
 }
 
+// Fixed point with three decimals, rounded as printf's "%.3f" rounds; 64 characters hold any
+// 4-byte real.
 void FormatReal(float r, strings::CountedString& out) {
     char text[64];
-    int len = std::snprintf(text, sizeof text, "%.3f", double(r));
-    out.assign(std::string_view(text, size_t(len)));
+    char* end = std::to_chars(text, text + sizeof text, double(r), std::chars_format::fixed, 3).ptr;
+    out.assign(std::string_view(text, size_t(end - text)));
 }
 
 void EncodedSmall(int16_t v) {

@@ -20,8 +20,10 @@ constexpr SerialPort kPorts[] = {{1, 0x3F8, 4, "none"}, {2, 0x2F8, 3, "plotter"}
 
 std::unique_ptr<SerialLink> makeLink(Machine& m, const std::string& what, int com,
                                      const HostParts& host) {
+    // Where nobody outside can notice when the plotter works, it takes whole handshake blocks.
     if (what == "plotter")
-        return std::make_unique<Plotter7475>(m.config().outputDir, m.config().plotName);
+        return std::make_unique<Plotter7475>(m.config().outputDir, m.config().plotName,
+                                             !clockFollowsHost(m.config()));
     if (host.serialLink)
         if (auto link = host.serialLink(m, what, com)) return link;
     return std::make_unique<NullLink>();

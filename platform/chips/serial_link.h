@@ -34,6 +34,9 @@ class SerialLink {
     virtual void configure(const LineSettings&) {}
     // The modem control outputs changed; DTR dropping closes the port.
     virtual void modemControl(bool /*dtr*/, bool /*rts*/) {}
+    // The system turned from sending to other work on the port (it wrote the modem control
+    // register): a link that takes what is sent a block at a time takes what it holds now.
+    virtual void settle() {}
     // The machine is shutting down.
     virtual void close() {}
 

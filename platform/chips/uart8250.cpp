@@ -167,6 +167,7 @@ void Uart8250::out(uint16_t port, uint8_t value) {
         break;
     }
     case kMcr: {
+        link_->settle();
         uint8_t old = mcr_;
         mcr_ = uint8_t(value & 0x1F);
         if ((old & 0x03) != (mcr_ & 0x03)) link_->modemControl(mcr_ & 0x01, mcr_ & 0x02);

@@ -26,10 +26,10 @@ int field(const std::vector<int>& f, std::size_t i) {
 
 } // namespace
 
-Plotter7475::Plotter7475(std::string folder, std::string baseName)
-    : folder_(std::move(folder)), baseName_(std::move(baseName)) {
+Plotter7475::Plotter7475(std::string folder, std::string baseName, bool wholeBlocks)
+    : folder_(std::move(folder)), baseName_(std::move(baseName)), wholeBlocks_(wholeBlocks) {
     hpgl_.onReply = [this](const std::string& text) { reply(text); };
-    hpgl_.onPlotEnd = [this] { finishPlot(); };
+    hpgl_.onPlotEnd = [this] { endPlot(); };
 }
 
 Plotter7475::~Plotter7475() {
@@ -72,7 +72,21 @@ void Plotter7475::strokeTo(PlotPoint to) {
     sheet_->lineTo(to);
 }
 
+void Plotter7475::takeBlock() {
+    if (block_.empty()) return;
+    std::string block;
+    block.swap(block_);
+    hpgl_.feed(block);
+    block.clear();
+    if (block_.empty()) block_.swap(block); // its room serves the next block
+}
+
 void Plotter7475::finishPlot() {
+    takeBlock();
+    endPlot();
+}
+
+void Plotter7475::endPlot() {
     if (!plotOpen_) return;
     ++plots_;
     sheet_->finish();
@@ -110,6 +124,14 @@ void Plotter7475::reply(const std::string& text) {
 }
 
 void Plotter7475::transmit(uint8_t byte) {
+    // While replies wait for the trigger, what the interpreter makes of a character cannot reach
+    // the system before the next ENQ, trigger or escape sequence.
+    if (wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0 && byte != 0x1B &&
+        byte != enqChar_ && byte != trigger_) {
+        block_ += char(byte);
+        return;
+    }
+    takeBlock();
     if (escState_ != 0 || byte == 0x1B) {
         escape(byte);
         return;

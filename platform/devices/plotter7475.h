@@ -5,6 +5,13 @@
 // down) it has written NAME.hgl, NAME.svg, NAME.pdf and NAME.png in its folder; the second plot of
 // a run gets NAME-2, the third NAME-3, and so on. The files are written while the plot is drawn:
 // the HP-GL through a buffer, the pictures by writers that draw each stroke as it comes.
+//
+// Where nobody outside the machine can notice when the plotter does its work (the machine runs on
+// its own clock), it may take the HP-GL of a whole handshake block at a time: the characters are
+// kept as they arrive and interpreted together when the next ENQ, DC1 (the output trigger) or
+// escape sequence comes, or the system turns from sending to other work on the port (settle), or
+// the port is closed. Replies are held for the trigger all the while, so the
+// system sees every answer at the same character as when each is interpreted on arrival.
 #pragma once
 #include "platform/chips/serial_link.h"
 #include "platform/devices/plotter7475_hpgl.h"
@@ -18,12 +25,14 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
   public:
     static constexpr int kBufferSize = 1024;
 
-    Plotter7475(std::string folder, std::string baseName);
+    // wholeBlocks: the HP-GL may be taken a handshake block at a time (see above).
+    Plotter7475(std::string folder, std::string baseName, bool wholeBlocks = false);
     ~Plotter7475() override;
 
     void transmit(uint8_t byte) override;
     void modemControl(bool dtr, bool rts) override;
     void close() override;
+    void settle() override { takeBlock(); }
 
     // Completes the files of the plot drawn so far (if any) and begins a new sheet.
     void finishPlot();
@@ -41,6 +50,9 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     void strokeTo(PlotPoint to) override;
     // Opens the files of the next plot when it has none yet.
     void beginPlot();
+    void endPlot();
+    // Interprets the HP-GL kept from the block being received.
+    void takeBlock();
 
     void escape(uint8_t byte);
     void runEscape();
@@ -76,6 +88,8 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     char escLetter_ = 0;
     std::string escParams_;
     bool dtr_ = false;
+    bool wholeBlocks_;
+    std::string block_; // HP-GL received and not interpreted yet
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace platform {
@@ -124,6 +125,54 @@ void HpglInterpreter::feed(uint8_t c) {
             label_ += char(c);
         }
         return;
+    }
+}
+
+void HpglInterpreter::feed(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (state_ != State::Idle) {
+            feed(uint8_t(*p++)); // a command begun earlier goes on a character at a time
+            continue;
+        }
+        if (!isLetter(uint8_t(*p))) {
+            ++p; // between commands
+            continue;
+        }
+        // A command that ends in this text is taken whole; one that does not, or one with a
+        // control character in it, a character at a time.
+        if (end - p < 2 || !isLetter(uint8_t(p[1]))) {
+            feed(uint8_t(*p++));
+            continue;
+        }
+        const char m0 = char(p[0] & 0xDF), m1 = char(p[1] & 0xDF);
+        const char* q = p + 2;
+        if (m0 == 'L' && m1 == 'B') {
+            const char* t =
+                static_cast<const char*>(std::memchr(q, terminator_, std::size_t(end - q)));
+            if (!t) {
+                feed(uint8_t(*p++));
+                continue;
+            }
+            mnemonic_.assign({m0, m1});
+            raw_.assign(p, std::size_t(t + 1 - p));
+            label_.assign(q, std::size_t(t - q));
+            p = t + 1;
+            finishCommand();
+            continue;
+        }
+        while (q < end && !isLetter(uint8_t(*q)) && *q != ';' && uint8_t(*q) >= 0x20)
+            ++q;
+        if (q == end || uint8_t(*q) < 0x20) {
+            feed(uint8_t(*p++));
+            continue;
+        }
+        mnemonic_.assign({m0, m1});
+        const bool semicolon = *q == ';';
+        raw_.assign(p, std::size_t(q + (semicolon ? 1 : 0) - p));
+        p = semicolon ? q + 1 : q;
+        finishCommand();
     }
 }
 

@@ -33,6 +33,9 @@ class HpglInterpreter {
     explicit HpglInterpreter(PlotRecorder& out);
     // One character of the command stream.
     void feed(uint8_t c);
+    // Characters of the command stream, the same as feeding each in turn: whole commands are
+    // taken at once.
+    void feed(std::string_view text);
     // The answer of an output command (without the output terminator).
     std::function<void(const std::string&)> onReply;
     // A pen-up move after the pen was put away: the plot is complete.

@@ -1,6 +1,7 @@
 #include "graphics/plot_fixture.h"
 #include "hpplot/hpplot.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -45,6 +46,31 @@ TEST_F(Driver, CommandBuildersAndNumberFormats) {
     hpplot::PlotterCommandReals("SR", 0.75f, 12.0f);
     hpplot::PlotterCommandReals("SR", -0.5f, 0.0004f);
     EXPECT_EQ(Flushed(), "SP,-12;PU,0,32767;SC,0,5000,0,3600;SR,0.750,12.000;SR,-0.500,0.000;");
+}
+
+TEST(RealFormat, RoundsAsPrintfDoesAtEveryMagnitude) {
+    // Halves of the last decimal go to the even digit (0.0625 is exact in binary); small
+    // negatives keep their sign; every size of a 4-byte real fits.
+    const struct {
+        float r;
+        const char* text;
+    } cases[] = {{0.0625f, "0.062"}, {0.1875f, "0.188"}, {-0.0004f, "-0.000"},
+                 {1.5f, "1.500"},    {3.0e38f, "300000000549775575777803994281145270272.000"}};
+    for (const auto& c : cases) {
+        CountedString out(48);
+        hpplot::FormatReal(c.r, out);
+        EXPECT_EQ(out.str(), c.text);
+    }
+    uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1103515245u + 12345u;
+        float r = float(int32_t(bits)) / float(1u << (bits % 31));
+        char want[64];
+        std::snprintf(want, sizeof want, "%.3f", double(r));
+        CountedString out(48);
+        hpplot::FormatReal(r, out);
+        ASSERT_EQ(out.str(), want) << r;
+    }
 }
 
 TEST_F(Driver, LineBreakAfterTheCommandThatPassesColumn75) {

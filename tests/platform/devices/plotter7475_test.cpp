@@ -403,3 +403,83 @@ TEST_F(PlotterTest, EveryStrokeReachesThePicturesWhateverTheirNumber) {
     EXPECT_GT(Count(pdf, " m\n"), std::size_t(strokes) + 1);
     EXPECT_GT(Count(svg, "<path"), 5u);
 }
+
+namespace {
+
+// What reaches the system from the plotter, each character with the number of characters sent
+// before it arrived.
+struct TimedReplies : SerialReceiver {
+    std::size_t* sent = nullptr;
+    std::vector<std::pair<std::size_t, char>> got;
+    void receive(uint8_t b) override { got.emplace_back(*sent, char(b)); }
+};
+
+} // namespace
+
+// Taking the HP-GL a handshake block at a time changes nothing the system or the files can show:
+// the answers come at the same characters, the files are the same byte for byte. The blocks cut
+// through commands and labels, commands carry control characters, lower case, no semicolon, a
+// changed label terminator; queries and escape sequences come between them.
+TEST_F(PlotterTest, WholeBlocksGiveTheSameAnswersAndFilesAsCharacterByCharacter) {
+    std::string stream = kSetUp + "\x05\x1b.L\x11\x05OP;\x11\x05" + "SC,0,5000,0,3600;PA;OI;\x11";
+    std::string hpgl = "LT;SP,1;VS,15;pu100,200pd300,400;PD,5\r\n00,600;LT,4,2;PU,500,3100;"
+                       "PD,4500,500;LT;SP,2;CI,400;DI,1,0;SR,0.750,1.500;PU,300,3300;"
+                       "LBM=1\r\nN=-1\x03"
+                       "DT*;LBSTAR\x03TOO*SP,3;DI,0,1;PU,4800,600;LBUP THE SIDE*OA;PR,50,50;";
+    for (int i = 0; i < 40; ++i)
+        hpgl += "PU," + std::to_string(37 * i) + ",360;PD," + std::to_string(41 * i) +
+                ",3420;DI,1,0;SR,0.750,1.500;PU," + std::to_string(29 * i) + ",3539;LB" +
+                std::to_string(i - 20) + "*";
+    hpgl += "SP,0;VS,36;PU,0,3600;";
+    // Blocks of at most 57 characters, each after ENQ; a query's DC1 and an escape sequence
+    // between some of them.
+    for (std::size_t at = 0; at < hpgl.size(); at += 57) {
+        stream += "\x05" + hpgl.substr(at, 57);
+        if (at / 57 == 3) stream += "\x11";
+        if (at / 57 == 5) stream += "\x1b.O\x11";
+    }
+
+    struct Run {
+        std::vector<std::pair<std::size_t, char>> replies;
+        std::string hgl, svg, pdf, png;
+    };
+    auto run = [&](bool wholeBlocks) {
+        fs::path folder = dir / (wholeBlocks ? "blocks" : "characters");
+        fs::create_directories(folder);
+        std::size_t sent = 0;
+        TimedReplies replies;
+        replies.sent = &sent;
+        Run r;
+        {
+            Plotter7475 p(folder.string(), "plot", wholeBlocks);
+            p.attach(&replies);
+            for (char c : stream) {
+                p.transmit(uint8_t(c));
+                ++sent;
+            }
+            p.settle(); // the driver stops the receive side after the last block
+            EXPECT_EQ(p.plotsWritten(), 1);
+            EXPECT_EQ(p.interpreter().errorCount(), 0);
+        }
+        r.replies = replies.got;
+        for (auto [ext, text] :
+             {std::pair{".hgl", &r.hgl}, {".svg", &r.svg}, {".pdf", &r.pdf}, {".png", &r.png}})
+            *text = testsupport::ReadFile((folder / "plot").string() + ext);
+        return r;
+    };
+    Run chars = run(false), blocks = run(true);
+    EXPECT_EQ(blocks.replies, chars.replies);
+    std::string answers;
+    for (auto [at, c] : chars.replies)
+        answers += c;
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), 'G'),
+              std::count(stream.begin(), stream.end(), '\x05'))
+        << "every ENQ answered";
+    EXPECT_NE(answers.find("7475A\r"), std::string::npos);
+    EXPECT_NE(answers.find("8\r"), std::string::npos) << "the status held until DC1";
+    EXPECT_EQ(blocks.hgl, chars.hgl);
+    EXPECT_EQ(blocks.svg, chars.svg);
+    EXPECT_EQ(blocks.pdf, chars.pdf);
+    EXPECT_EQ(blocks.png, chars.png);
+    EXPECT_NE(chars.hgl.find("LBUP THE SIDE*"), std::string::npos);
+}
