@@ -75,6 +75,11 @@ std::string TakeValue(const ValueFlag& f, const std::string& value) {
     }
     for (int i = 0; i < (f.sep ? 2 : 1); ++i)
         if (auto e = CheckNumber(f, value, parts[i]); !e.empty()) return e;
+    // A range (MIN:MAX, LOWER:UPPER) runs upwards.
+    if (f.sep == ':' &&
+        platform::readRealText(parts[0]).real > platform::readRealText(parts[1]).real)
+        return std::string("--") + f.name + "=" + value + ": " + parts[0] + " is above " +
+               parts[1] + " (" + f.form + " wanted)";
     Answer(f.first, parts[0]);
     if (f.sep) Answer(f.second, parts[1]);
     return "";
@@ -93,6 +98,18 @@ void AnswerLaterQuestions(bool inputFilter, bool outputFilter, std::optional<boo
     }
     if (build.build == Build::Screen && (print || complete))
         Answer(kPrintoutPrompt, print.value_or(false) ? "Y" : "N");
+}
+
+// A range answered upside down leaves the chart without a product line; it is drawn as asked,
+// and one line at the end says why it is empty.
+void WarnOfEmptyChart() {
+    const auto& p = ChartParameters;
+    const bool input = p.minInputFrequency > p.maxInputFrequency;
+    const bool output = p.minOutputFrequency > p.maxOutputFrequency;
+    if (!input && !output) return;
+    platform::hostWarning(std::string("the chart is empty: the minimum ") +
+                          (input ? "input" : "output") + " frequency is above the maximum" +
+                          (input && output ? ", for the output frequency too" : ""));
 }
 
 float RealAnswer(std::string_view prompt) {
@@ -252,6 +269,7 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
                             ProgramOptionsOf(build), [table, onOutput] {
                                 if (table) StartSpurTable();
                                 RunProgram();
+                                WarnOfEmptyChart();
                                 // A file is written while the run's files are counted.
                                 if (!table || onOutput) return;
                                 if (std::string error = WriteSpurTableFile(); !error.empty())

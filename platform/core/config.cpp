@@ -10,7 +10,8 @@ bool monochromePrimary(Adapter a) {
 
 const std::vector<std::pair<std::string, Adapter>>& adapterNames() {
     static const std::vector<std::pair<std::string, Adapter>> names = {
-        {"hercules", Adapter::Hercules}, {"cga", Adapter::Cga},          {"ega", Adapter::Ega},
+        {"hercules", Adapter::Hercules}, {"cga", Adapter::Cga},
+        {"ega16", Adapter::Ega},         {"ega", Adapter::Ega},
         {"cga+mono", Adapter::CgaMono},  {"ega+mono", Adapter::EgaMono},
     };
     return names;

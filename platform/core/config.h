@@ -15,6 +15,9 @@ enum class PrinterAttachment { Builtin, File, Device };
 
 struct MachineConfig {
     Adapter adapter = Adapter::Ega;
+    // The --adapter name chosen ("ega16" is the EGA with GRDEV=E16 in the DOS environment unless
+    // the host's sets GRDEV); empty: the adapter's own name.
+    std::string adapterName;
     // Where the virtual devices write their files (plotter pictures, printer output).
     std::string outputDir = ".";
     // The BIOS ROM carries the signature word 5141h at F000:E012.
@@ -40,7 +43,8 @@ struct MachineConfig {
 
 // True when the primary display is monochrome (its text memory is at B000h).
 bool monochromePrimary(Adapter a);
-// The adapter names accepted by --adapter, in the order of the help text.
+// The adapter names accepted by --adapter, in the order of the help text; "ega16" and "ega" are
+// the same card (ega16 adds GRDEV=E16 to the DOS environment).
 const std::vector<std::pair<std::string, Adapter>>& adapterNames();
 
 } // namespace platform

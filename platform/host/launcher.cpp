@@ -83,13 +83,16 @@ int launch(const char* programName, int argc, char** argv, char** envp,
     opts.config.personWatching = isatty(STDIN_FILENO) != 0;
     clearOutputRecords();
     installSignalHandlers();
+    // Said before the first question (the dialog would otherwise be drawn for the wrong card),
+    // and again at the end.
+    const std::string mismatch = adapterMismatch(opts.config);
+    if (!mismatch.empty()) std::fprintf(stderr, "%s: %s\n", programName, mismatch.c_str());
     std::string message;
     int code = runOnHost(programName, opts, program, message);
     if (!message.empty()) std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
     for (const std::string& line : takeHostWarnings())
         std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
-    if (std::string mismatch = adapterMismatch(opts.config); !mismatch.empty())
-        std::fprintf(stderr, "%s: %s\n", programName, mismatch.c_str());
+    if (!mismatch.empty()) std::fprintf(stderr, "%s: %s\n", programName, mismatch.c_str());
     std::fputs(outputSummary(programName).c_str(), stderr);
     if (code == 0 && outputLost()) code = kOutputLostExitCode;
     std::fflush(stderr);

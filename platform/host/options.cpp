@@ -1,5 +1,6 @@
 #include "platform/host/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -10,7 +11,9 @@ const OptionGroup& machineOptions() {
         "Options of the virtual PC the program runs on",
         {
             {"--adapter", "NAME",
-             "display hardware: hercules, cga, ega (default), cga+mono, ega+mono",
+             "display hardware: hercules, cga, ega16 (default: the EGA in 640x350 and 16 colours, "
+             "its DOS environment having GRDEV=E16 unless GRDEV is set), ega (the same card in "
+             "640x200 unless GRDEV asks for 16 colours), cga+mono, ega+mono",
              "On cga+mono and ega+mono a monochrome text display stands beside the colour one: "
              "the dialog stays on it, the pictures go to the colour display."},
             {"--output-dir", "DIR", "folder for the files the virtual devices write (default .)",
@@ -111,6 +114,7 @@ std::string applyOption(ParsedOptions& out, const std::string& name, const std::
         for (auto& [n, a] : adapterNames())
             if (n == value) {
                 c.adapter = a;
+                c.adapterName = n;
                 return "";
             }
         return "unknown adapter '" + value + "'";
@@ -181,6 +185,15 @@ ParsedOptions parseOptions(int argc, const char* const* argv, const char* const*
         else
             out.error = applyOption(out, r.name, r.value.value_or(""));
     }
+    // The default adapter: the EGA in its 16 colours, unless the host's GRDEV says otherwise.
+    if (out.config.adapterName.empty()) {
+        out.config.adapter = Adapter::Ega;
+        out.config.adapterName = "ega16";
+    }
+    auto& env = out.config.environment;
+    const bool grdevSet = std::any_of(
+        env.begin(), env.end(), [](const std::string& e) { return e.rfind("GRDEV=", 0) == 0; });
+    if (out.config.adapterName == "ega16" && !grdevSet) env.insert(env.begin(), "GRDEV=E16");
     return out;
 }
 
@@ -189,9 +202,9 @@ std::string adapterMismatch(const MachineConfig& config) {
     for (const std::string& e : config.environment)
         if (e.rfind("GRDEV=", 0) == 0) grdev = e.substr(6);
     if (grdev.empty()) return {};
-    std::string name;
+    std::string name = config.adapterName;
     for (auto& [n, a] : adapterNames())
-        if (a == config.adapter) name = n;
+        if (a == config.adapter && config.adapterName.empty()) name = n;
     const char first = char(std::toupper(static_cast<unsigned char>(grdev[0])));
     const bool ega = config.adapter == Adapter::Ega || config.adapter == Adapter::EgaMono;
     if (first == 'E' && grdev.find("16", 1) != std::string::npos && !ega)

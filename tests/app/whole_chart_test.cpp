@@ -112,7 +112,8 @@ TEST_F(WholeChart, SpurscopeSavesItsScreensAtTheMonitorsShape) {
         int width, height;
     } cases[] = {
         {"", 640, 480},
-        {"--raw-pictures", 640, 200},
+        {"--raw-pictures", 640, 350},
+        {"--adapter=ega --raw-pictures", 640, 200},
         {"--adapter=hercules", 720, 540},
         {"--adapter=hercules --raw-pictures", 720, 348},
     };
@@ -160,6 +161,56 @@ TEST_F(WholeChart, GrdevAfterAHugeVariableStillTakesEffect) {
     };
     EXPECT_EQ(field(16), 640);
     EXPECT_EQ(field(20), 350);
+}
+
+// The default adapter is the EGA in its 640x350 16-colour mode; --adapter=ega is the same card
+// in its 640x200 mode; GRDEV of the host's environment still chooses.
+TEST_F(WholeChart, TheDefaultChartIsTheEgaIn16Colours) {
+    struct Case {
+        const char* options;
+        const char* grdev; // nullptr: not set
+        int width, height;
+    } cases[] = {
+        {"", nullptr, 640, 350},
+        {"--adapter=ega", nullptr, 640, 200},
+        {"--adapter=ega16", "", 640, 200}, // GRDEV set, empty: the card's own mode
+        {"--adapter=ega", "E16", 640, 350},
+    };
+    for (const Case& c : cases) {
+        const std::string environment = c.grdev ? "GRDEV=" + std::string(c.grdev) : "";
+        SCOPED_TRACE(c.options + (" " + environment));
+        fs::remove(dir / "screen-3.png");
+        RunResult r = RunProgram("spurscope", std::string(kTypicalChart) + "N\n",
+                                 "--raw-pictures " + std::string(c.options), environment);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const testsupport::Picture p =
+            testsupport::DecodePicture(testsupport::ReadFile((dir / "screen-3.png").string()));
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+    }
+}
+
+// GRDEV asking for a card the machine lacks is named before the first question (the first line
+// on standard error) and again at the end; a range answered upside down draws the empty chart
+// asked for and says so in one line at the end.
+TEST_F(WholeChart, WhatSpoilsTheChartIsSaid) {
+    const std::string line = "spurscope: GRDEV=H asks for a Hercules card, but the machine has "
+                             "--adapter=ega16 (--adapter=hercules fits)\n";
+    RunResult r = RunProgram("spurscope", std::string(kTypicalChart) + "N\n", "", "GRDEV=H");
+    EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(line, line.size()), std::string::npos) << r.err;
+    const std::string upsideDown = "2\n18\n" + std::string(kTypicalChart).substr(5) + "N\n";
+    r = RunProgram("spurscope", upsideDown);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string warning = "spurscope: the chart is empty: the minimum input frequency is "
+                                "above the maximum\n";
+    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the chart is empty", r.err.find(warning) + warning.size()),
+              std::string::npos);
+    r = RunProgram("spurscope", "", "--rf=18:2");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "spurscope: --rf=18:2: 18 is above 2 (MIN:MAX wanted)\n"
+                     "Try 'spurscope --help'.\n");
 }
 
 TEST_F(WholeChart, TooFewAnswersStopWithAMessage) {
