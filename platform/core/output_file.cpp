@@ -193,6 +193,10 @@ bool runStopped() {
     return run().stopped;
 }
 
+void recordOutputLoss(const std::string& what, const std::string& reason) {
+    record(what, OutputState::Failed, reason);
+}
+
 bool outputLost() {
     for (const OutputRecord& r : run().records)
         if (r.state == OutputState::Failed) return true;

@@ -78,6 +78,9 @@ bool runStopped();
 // was none). Three or more numbered names in a row are shown as "first ... last".
 std::string outputSummary(const std::string& program,
                           const std::vector<OutputRecord>& records = outputRecords());
+// Output that is not a file of the devices (the transcript on standard output) lost with the
+// system's reason: named in the summary like a file that failed.
+void recordOutputLoss(const std::string& what, const std::string& reason);
 // True when some file failed.
 bool outputLost();
 

@@ -22,8 +22,25 @@ void ConsoleDevice::write(const uint8_t* buf, uint16_t n) {
 }
 
 void ConsoleDevice::echo(const std::string& text) {
-    for (char c : text)
-        video_.teletype(uint8_t(c));
+    // Every row of a long answer scrolls the screen. Plain characters from the bottom row on
+    // leave nothing of themselves once a whole screenful more has followed them (the rows that
+    // scroll in take the attribute of the bottom row's first cell either way), so of a long run
+    // of them only the last screenfuls are written.
+    auto plain = [](char c) { return c != 0x07 && c != 0x08 && c != 0x0A && c != 0x0D; };
+    const std::size_t screen = std::size_t(video_.columns()) * kTextRows;
+    for (std::size_t i = 0; i < text.size();) {
+        if (video_.cursorRow() == kTextRows - 1) {
+            std::size_t end = i;
+            while (end < text.size() && plain(text[end]))
+                ++end;
+            if (end - i >= 2 * screen) i += ((end - i) / screen - 1) * screen;
+            for (; i < end; ++i)
+                video_.teletype(uint8_t(text[i]));
+            if (i < text.size()) video_.teletype(uint8_t(text[i++]));
+            continue;
+        }
+        video_.teletype(uint8_t(text[i++]));
+    }
 }
 
 std::string ConsoleDevice::questionOnScreen() const {
@@ -55,12 +72,14 @@ std::string ConsoleDevice::readLine(unsigned maxChars, bool wholeAnswer) {
         answer.swap(supplied_);
         if (!answer) answer = h->readLine();
         if (!answer) runError("end of input: no answer for " + question);
-        line = *answer;
+        line = std::move(*answer);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!wholeAnswer && line.size() > maxChars) line.resize(maxChars);
         echo(line);
-        std::string shown = line + "\r\n";
-        if (h) h->transcript(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
+        if (h) {
+            h->transcript(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+            h->transcript(reinterpret_cast<const uint8_t*>("\r\n"), 2);
+        }
         return line;
     }
     if (!kb_.host() && !charWaiting()) runError("end of input: no answer for " + question);
@@ -88,7 +107,8 @@ std::string ConsoleDevice::readLine(unsigned maxChars, bool wholeAnswer) {
 uint16_t ConsoleDevice::read(uint8_t* buf, uint16_t max) {
     if (max == 0) return 0;
     if (pendingAt_ >= pendingLine_.size()) {
-        pendingLine_ = readLine(max > 2 ? max - 2u : 0u, true) + "\r\n";
+        pendingLine_ = readLine(max > 2 ? max - 2u : 0u, true);
+        pendingLine_ += "\r\n";
         pendingAt_ = 0;
         video_.teletype('\r');
         video_.teletype('\n');

@@ -36,12 +36,14 @@ class ConsoleDevice final : public DosConsole {
     // answer line of a file is (echoed, in the transcript), at a terminal too.
     void supplyLine(std::string line) { supplied_ = std::move(line); }
 
+    // Writes the text with the teletype, as it is typed.
+    void echo(const std::string& text);
+
     KeyboardBios& keyboard() { return kb_; }
     VideoBios& video() { return video_; }
 
   private:
     std::string questionOnScreen() const;
-    void echo(const std::string& text);
 
     Machine& m_;
     KeyboardBios& kb_;

@@ -45,6 +45,9 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
         code = kInternalFailureExitCode;
         message = "unexpected failure";
     }
+    // The program is over: a stop asked for from now on is no longer taken (nothing may throw
+    // while the host and the machine go).
+    if (machineExists()) machine().setStopHandler({});
     // The terminal and the windows are given back before anything is written, so that it stays.
     if (host) host->finish();
     if (stopMessage(code)) markRunStopped();

@@ -1,6 +1,7 @@
 #include "platform/host/terminal.h"
 
 #include "platform/core/cpu_pace.h"
+#include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
 #include "platform/dos/console.h"
 #include "platform/host/signals.h"
@@ -270,14 +271,19 @@ void TerminalHost::checkSize() {
     rows_ = rows;
 }
 
-void TerminalHost::emit(const std::string& s) {
+bool TerminalHost::emit(const std::string& s) {
     std::size_t done = 0;
     while (done < s.size()) {
         ssize_t w = write(outFd_, s.data() + done, s.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
+        if (w < 0 && errno == EINTR) {
+            m_.hostCheck(); // a stop asked for while the output is full is taken here
+            continue;
+        }
+        if (w == 0) errno = EIO;
+        if (w <= 0) return false;
         done += std::size_t(w);
     }
+    return true;
 }
 
 void TerminalHost::showPictures(const std::string& protocolOption) {
@@ -485,28 +491,37 @@ void TerminalHost::busyPoll() {
 
 std::optional<std::string> TerminalHost::readLine() {
     if (mirror_) return std::nullopt; // keys come one by one
+    // The line is looked for in what came since the last look, so that a line of any length is
+    // read in one pass; the lines before it are dropped from the buffer's front only once they
+    // fill half of it.
+    std::size_t searched = lineStart_;
     for (;;) {
-        auto nl = lineBuffer_.find('\n');
+        auto nl = lineBuffer_.find('\n', searched);
         if (nl != std::string::npos) {
-            std::string line = lineBuffer_.substr(0, nl);
-            lineBuffer_.erase(0, nl + 1);
+            std::string line = lineBuffer_.substr(lineStart_, nl - lineStart_);
+            lineStart_ = nl + 1;
+            if (lineStart_ > lineBuffer_.size() / 2) {
+                lineBuffer_.erase(0, lineStart_);
+                lineStart_ = 0;
+                // The room of a long line is given back.
+                if (lineBuffer_.capacity() > 4 * kLineReadSize) lineBuffer_.shrink_to_fit();
+            }
             return line;
         }
+        searched = lineBuffer_.size();
         if (inputEnded_) break;
-        char buf[512];
-        ssize_t n = read(inFd_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            m_.hostCheck(); // a signal: its stop is taken here
-            continue;
-        }
-        if (n <= 0)
-            inputEnded_ = true;
-        else
-            lineBuffer_.append(buf, std::size_t(n));
+        m_.hostCheck(); // a stop asked for while a long line comes is taken here
+        const std::size_t had = lineBuffer_.size();
+        lineBuffer_.resize(had + kLineReadSize);
+        ssize_t n = read(inFd_, lineBuffer_.data() + had, kLineReadSize);
+        lineBuffer_.resize(had + std::size_t(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) continue; // a signal: its stop is taken above
+        if (n <= 0) inputEnded_ = true;
     }
-    if (lineBuffer_.empty()) return std::nullopt;
-    std::string last;
-    last.swap(lineBuffer_);
+    if (lineStart_ == lineBuffer_.size()) return std::nullopt;
+    std::string last = lineBuffer_.substr(lineStart_);
+    lineBuffer_.clear();
+    lineStart_ = 0;
     return last; // a last line without its line end
 }
 
@@ -533,11 +548,15 @@ void TerminalHost::showNote(int row, unsigned afterColumn) {
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {
     if (mirror_ || !transcript_) return;
-    std::string s(reinterpret_cast<const char*>(bytes), n);
     std::string clean;
-    for (char c : s)
-        if (c != '\r' && c != 0x07) clean += c; // the host's lines end in LF
-    emit(clean);
+    clean.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (bytes[i] != '\r' && bytes[i] != 0x07) clean += char(bytes[i]); // lines end in LF
+    if (!emit(clean)) {
+        // Standard output does not take the transcript: it is lost from here on, and said so.
+        recordOutputLoss("standard output", std::strerror(errno));
+        transcript_ = false;
+    }
 }
 
 } // namespace platform

@@ -85,7 +85,8 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     void drawPicture();
     // Rows and columns of the terminal (80x25 when it does not say), and its cells' pixels.
     TerminalCells terminalSize() const;
-    void emit(const std::string& s);
+    // False (errno says why) when the output does not take it all.
+    bool emit(const std::string& s);
     void checkSize();
     void checkCtrlC();
     // The note on the row given, beside what the system shows there (its last column used).
@@ -111,7 +112,9 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     int64_t pictureLook_ = 0;
     int64_t pictureCost_ = 0; // ms the last picture took to make and send
     std::string noteText_;
-    std::string lineBuffer_;
+    std::string lineBuffer_; // answer lines read ahead, from lineStart_ on
+    std::size_t lineStart_ = 0;
+    static constexpr std::size_t kLineReadSize = 64 * 1024;
     bool inputEnded_ = false;
     bool transcript_ = true;
     std::array<uint8_t, 80 * 25> lastPage_{};

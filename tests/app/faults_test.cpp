@@ -41,6 +41,14 @@ struct Fault {
     std::string output = "out.txt"; // standard output, in the folder or a path such as /dev/full
 };
 
+// A preparation that runs the shell command in the run's folder.
+std::function<void(const fs::path&)> InFolder(const std::string& command) {
+    return [command](const fs::path& dir) {
+        ASSERT_EQ(
+            std::system(("cd " + testsupport::Quoted(dir.string()) + " && " + command).c_str()), 0);
+    };
+}
+
 void PrintTo(const Fault& f, std::ostream* os) {
     *os << f.name;
 }
@@ -130,6 +138,28 @@ const Fault kFaults[] = {
      {"spurpen: stopped by SIGHUP\n",
       "spurpen: incomplete (the run was stopped): spurplot.hgl, spurplot.svg, spurplot.pdf, "
       "spurplot.png\n"}},
+    // A line of answers that never ends, from a pipe: the stop is taken while it is read.
+    {"EndlessAnswerLineSigterm",
+     "spurpen",
+     "--quiet",
+     "",
+     SIGTERM,
+     300,
+     143,
+     {"spurpen: stopped by SIGTERM\n"},
+     InFolder("mkfifo answers.txt && { { printf '18 '; while printf '%01000d' 0; do "
+              "sleep 0.01; done; } > answers.txt & }")},
+    // The transcript on a full standard output is lost, and said so.
+    {"TranscriptOnAFullOutput",
+     "spurpen",
+     "",
+     kTypical,
+     0,
+     0,
+     74,
+     {"spurpen: could not write standard output: No space left on device\n"},
+     {},
+     "/dev/full"},
 };
 
 INSTANTIATE_TEST_SUITE_P(UnderStress, Faults, testing::ValuesIn(kFaults),

@@ -1,4 +1,6 @@
+#include "platform/bios/video_bios.h"
 #include "platform/board/board.h"
+#include "platform/dos/console.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/runtime.h"
 
@@ -140,3 +142,43 @@ TEST_F(DosTest, EnvironmentEntryThatDoesNotFitIsLeftOut) {
 }
 
 } // namespace
+
+// An answer of any length is echoed as the teletype writes it character by character: the same
+// text page, attributes and cursor, however much of a long line scrolled away unwritten.
+TEST(DosConsoleEcho, ALongAnswerLeavesTheScreenAsTypedOutInFull) {
+    struct Case {
+        const char* what;
+        std::string text;
+        uint8_t row, col;
+    } cases[] = {
+        {"from the middle of the screen", std::string(9000, 'x') + "end", 10, 51},
+        {"from the bottom row", "ab" + std::string(12345, 'y') + "\b\rz" + std::string(4001, 'q'),
+         24, 3},
+        {"a screenful and a bit", std::string(2000 + 79, 'w'), 24, 0},
+        {"control characters on the way", std::string(3000, 'a') + "\a\n" + std::string(5000, 'b'),
+         24, 70},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pages[2];
+        uint16_t cursors[2];
+        for (int way = 0; way < 2; ++way) {
+            platform::Machine& m = platform::bootMachine(platform::MachineConfig{});
+            auto& video = *m.get<platform::VideoBios>();
+            const uint32_t base = platform::FarPtr{video.textSegment(), 0}.linear();
+            for (uint32_t i = 0; i < 4000; i += 2) // a screen of varied cells
+                m.mem.write16(base + i, uint16_t((0x11 * (i % 7 + 1)) << 8 | ('A' + i % 26)));
+            video.setCursor(c.row, c.col);
+            if (way == 0)
+                platform::consoleDevice(m)->echo(c.text);
+            else
+                for (char ch : c.text)
+                    video.teletype(uint8_t(ch));
+            for (uint32_t i = 0; i < 4000; ++i)
+                pages[way].push_back(m.mem.read8(base + i));
+            cursors[way] = uint16_t(video.cursorRow() << 8 | video.cursorCol());
+            platform::shutdownMachine();
+        }
+        EXPECT_EQ(pages[0], pages[1]) << c.what;
+        EXPECT_EQ(cursors[0], cursors[1]) << c.what;
+    }
+}
