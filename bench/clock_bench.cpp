@@ -32,7 +32,7 @@ namespace {
 
 void Call(benchmark::State& st, bool hostClock, uint16_t ax, uint8_t vector) {
     platform::MachineConfig config;
-    config.realTime = hostClock;
+    config.clock = hostClock ? platform::ClockPolicy::Host : platform::ClockPolicy::Own;
     platform::Machine& m = platform::bootMachine(config);
     platform::Registers r;
     const long before = allocations.load();

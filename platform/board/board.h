@@ -13,10 +13,9 @@ namespace platform {
 
 // What the host side adds while a machine is assembled.
 struct HostParts {
-    // The link of a serial port whose attachment reaches outside the process ("pty",
-    // "tty:PATH"), or nullptr for an attachment the host does not know; without it such a port
-    // has nothing connected.
-    std::function<std::unique_ptr<SerialLink>(Machine& m, const std::string& what, int com)>
+    // The link of a serial port whose attachment reaches outside the process (a pseudo-terminal,
+    // a serial device), or nullptr; without it such a port has nothing connected.
+    std::function<std::unique_ptr<SerialLink>(Machine& m, const SerialAttachment& what, int com)>
         serialLink;
     // Fits the host's own parts (its watchers of the machine) once the machine is assembled.
     std::function<void(Machine& m)> fit;

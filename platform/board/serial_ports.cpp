@@ -14,17 +14,16 @@ struct SerialPort {
     int com;
     uint16_t base;
     int irq;
-    const char* attachment; // default
 };
-constexpr SerialPort kPorts[] = {{1, 0x3F8, 4, "none"}, {2, 0x2F8, 3, "plotter"}};
+constexpr SerialPort kPorts[] = {{1, 0x3F8, 4}, {2, 0x2F8, 3}};
 
-std::unique_ptr<SerialLink> makeLink(Machine& m, const std::string& what, int com,
+std::unique_ptr<SerialLink> makeLink(Machine& m, const SerialAttachment& what, int com,
                                      const HostParts& host) {
     // Where nobody outside can notice when the plotter works, it takes whole handshake blocks.
-    if (what == "plotter")
+    if (what.kind == SerialAttachment::Kind::Plotter)
         return std::make_unique<Plotter7475>(m.config().outputDir, m.config().plotName,
-                                             !clockFollowsHost(m.config()));
-    if (host.serialLink)
+                                             m.config().clock == ClockPolicy::Own);
+    if (what.reachesHost() && host.serialLink)
         if (auto link = host.serialLink(m, what, com)) return link;
     return std::make_unique<NullLink>();
 }
@@ -48,9 +47,9 @@ void installSerial(Machine& m, const HostParts& host) {
     m.setInterruptController(&pic);
     SerialPorts& fitted = m.make<SerialPorts>();
     for (const SerialPort& p : kPorts) {
-        auto it = m.config().serial.find(p.com);
-        std::string what = it != m.config().serial.end() ? it->second : p.attachment;
-        if (what == "absent") continue; // no UART: its ports stay unmapped and read FFh
+        const SerialAttachment& what = m.config().com(p.com);
+        if (what.kind == SerialAttachment::Kind::Absent)
+            continue; // no UART: its ports stay unmapped and read FFh
         fitted.com[p.com] = &m.make<Uart8250>(m, p.base, p.irq, makeLink(m, what, p.com, host));
     }
 }

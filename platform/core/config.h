@@ -1,7 +1,5 @@
 // What the virtual PC is made of, as chosen on the command line before the system starts.
 #pragma once
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,30 @@ enum class Adapter { Hercules, Cga, Ega, CgaMono, EgaMono };
 // the sheets drawn), a file that keeps the bytes only, or a printer device of the host.
 enum class PrinterAttachment { Builtin, File, Device };
 
+// What a serial port is connected to.
+struct SerialAttachment {
+    enum class Kind {
+        None,    // a UART with nothing connected: what it sends is lost, nothing answers
+        Absent,  // no UART fitted: its ports read FFh
+        Plotter, // the built-in HP 7475A plotter
+        Pty,     // a new pseudo-terminal of the host, for a program there to open
+        Tty      // a serial device of the host, at path
+    };
+    Kind kind = Kind::None;
+    std::string path; // Tty: the device ("/dev/ttyUSB0")
+
+    // A peer outside the process is on the line: someone who can notice how long a wait takes.
+    bool reachesHost() const { return kind == Kind::Pty || kind == Kind::Tty; }
+    bool operator==(const SerialAttachment&) const = default;
+};
+
+// How the virtual PC's clock runs.
+enum class ClockPolicy {
+    Own, // its own clock: it moves only while the program waits on it, and a wait costs no host
+         // time (nobody outside the program could notice how long a wait takes)
+    Host // the host's clock: every wait takes host time
+};
+
 struct MachineConfig {
     Adapter adapter = Adapter::Ega;
     // The --adapter name chosen ("ega16" is the EGA with GRDEV=E16 in the DOS environment unless
@@ -22,21 +44,18 @@ struct MachineConfig {
     std::string outputDir = ".";
     // The BIOS ROM carries the signature word 5141h at F000:E012.
     bool biosSignature = false;
-    // What each serial port is connected to, by COM number: "plotter", "none", "pty",
-    // "tty:PATH", or "absent" (no UART fitted). Ports not named get their default when the serial
-    // devices are built: COM1 none, COM2 plotter.
-    std::map<int, std::string> serial;
+    // What COM1 and COM2 are connected to.
+    SerialAttachment com1{SerialAttachment::Kind::None, {}};
+    SerialAttachment com2{SerialAttachment::Kind::Plotter, {}};
+    SerialAttachment& com(int n) { return n == 1 ? com1 : com2; }
+    const SerialAttachment& com(int n) const { return n == 1 ? com1 : com2; }
     // File name (without extension) of the built-in plotter's pictures in outputDir.
     std::string plotName = "spurplot";
     PrinterAttachment printer = PrinterAttachment::Builtin;
     // The file of the bytes (Builtin, File; relative to outputDir) or the device.
     std::string printerPath = "printer.prn";
-    // Further options of the devices added by later parts, by name.
-    std::map<std::string, std::string> extra;
-    // The clock follows the host's in every case (--real-time), not only where someone can notice.
-    bool realTime = false;
-    // A person watches the virtual PC at the host's terminal or window (set by the front end).
-    bool personWatching = false;
+    // Set by whoever starts the machine (the host's launcher from who can notice the waits).
+    ClockPolicy clock = ClockPolicy::Own;
     // The DOS environment: NAME=value entries. Filled from the host environment by default.
     std::vector<std::string> environment;
 };

@@ -166,13 +166,6 @@ bool machineExists() {
     return current != nullptr;
 }
 
-bool clockFollowsHost(const MachineConfig& config) {
-    if (config.realTime || config.personWatching) return true;
-    for (auto& [com, what] : config.serial)
-        if (what == "pty" || what.rfind("tty:", 0) == 0) return true;
-    return false;
-}
-
 void hostCheckpoint() {
     if (current) current->passCheckpoint();
 }
@@ -180,7 +173,7 @@ void hostCheckpoint() {
 Machine& newMachine(const MachineConfig& config) {
     current.reset();
     current = std::make_unique<Machine>(config);
-    if (!clockFollowsHost(config)) current->setClock(makeOwnClock());
+    if (config.clock == ClockPolicy::Own) current->setClock(makeOwnClock());
     return *current;
 }
 

@@ -203,13 +203,9 @@ inline Machine& machine() {
 bool machineExists();
 // passCheckpoint() of the current machine, if there is one.
 void hostCheckpoint();
-// True when the clock of a machine built from the configuration follows the host's: asked for
-// (--real-time), a person at the host's terminal or window, or a host peer (pty or tty) on a
-// serial port, who all can notice how long a wait takes. Otherwise the machine runs on its own
-// clock, and a wait on it costs no host time.
-bool clockFollowsHost(const MachineConfig& config);
-// Makes a fresh, empty machine from the configuration, with its clock, the current one; the
-// previous machine is destroyed first. The board fits its parts (bootMachine).
+// Makes a fresh, empty machine from the configuration, with the clock its policy says (the host's
+// or the machine's own), the current one; the previous machine is destroyed first. The board
+// fits its parts (bootMachine).
 Machine& newMachine(const MachineConfig& config);
 void shutdownMachine();
 

@@ -9,11 +9,6 @@ namespace platform {
 
 namespace {
 
-std::string displayChoice(const MachineConfig& config) {
-    const auto chosen = config.extra.find("display");
-    return chosen == config.extra.end() ? "auto" : chosen->second;
-}
-
 bool graphicalSession() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* v = std::getenv(name); v && *v) return true;
@@ -22,23 +17,21 @@ bool graphicalSession() {
 
 } // namespace
 
-FrontEnds::FrontEnds(Machine& m, const std::string& program) {
-    const std::string display = displayChoice(m.config());
+FrontEnds::FrontEnds(Machine& m, const std::string& program, const HostOptions& options) {
+    const DisplayChoice display = options.display;
     const bool inputTerminal = isatty(0) != 0;
-    if (display == "window" || (display == "auto" && inputTerminal && graphicalSession())) {
+    if (display == DisplayChoice::Window ||
+        (display == DisplayChoice::Auto && inputTerminal && graphicalSession())) {
         // At a terminal the window is the keyboard too and the terminal is left alone; with
         // answers from a file the window only shows the run.
         std::string why;
         window_ = WindowScreen::open(m, program, inputTerminal, why);
-        if (!window_ && display == "window")
+        if (!window_ && display == DisplayChoice::Window)
             throw ProgramExit(2, "no window can be opened: " + why);
         if (window_ && inputTerminal) return;
     }
     terminal_ = std::make_unique<TerminalHost>(m);
-    if (display != "none") {
-        const auto option = m.config().extra.find("terminal-graphics");
-        terminal_->showPictures(option == m.config().extra.end() ? "auto" : option->second);
-    }
+    if (display != DisplayChoice::None) terminal_->showPictures(options.terminalGraphics);
 }
 
 FrontEnds::~FrontEnds() {

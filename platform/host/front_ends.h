@@ -5,6 +5,7 @@
 // runs from an answers file never wait.
 #pragma once
 #include "platform/core/machine.h"
+#include "platform/host/host_options.h"
 #include "platform/host/terminal.h"
 #include "platform/host/window_screen.h"
 
@@ -16,7 +17,7 @@ namespace platform {
 class FrontEnds {
   public:
     // Ends the program (exit code 2) when the window asked for cannot be opened.
-    FrontEnds(Machine& m, const std::string& program);
+    FrontEnds(Machine& m, const std::string& program, const HostOptions& options);
     ~FrontEnds();
     // Draws the last frames and gives the terminal and the windows back; safe to call more than
     // once.

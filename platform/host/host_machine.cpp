@@ -5,21 +5,23 @@
 
 namespace platform {
 
-HostParts hostParts() {
+HostParts hostParts(const HostOptions& options) {
     HostParts parts;
-    parts.serialLink = [](Machine& m, const std::string& what,
+    parts.serialLink = [](Machine& m, const SerialAttachment& what,
                           int com) -> std::unique_ptr<SerialLink> {
-        if (what == "pty")
+        if (what.kind == SerialAttachment::Kind::Pty)
             return HostSerialLink::openPseudoTerminal(m, "COM" + std::to_string(com));
-        if (what.rfind("tty:", 0) == 0) return HostSerialLink::openDevice(m, what.substr(4));
+        if (what.kind == SerialAttachment::Kind::Tty)
+            return HostSerialLink::openDevice(m, what.path);
         return nullptr;
     };
-    parts.fit = [](Machine& m) { m.make<ScreenSnapshots>(m); };
+    const bool raw = options.rawPictures;
+    parts.fit = [raw](Machine& m) { m.make<ScreenSnapshots>(m, raw); };
     return parts;
 }
 
-Machine& bootHostMachine(const MachineConfig& config) {
-    return bootMachine(config, hostParts());
+Machine& bootHostMachine(const MachineConfig& config, const HostOptions& options) {
+    return bootMachine(config, hostParts(options));
 }
 
 } // namespace platform

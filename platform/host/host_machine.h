@@ -3,12 +3,13 @@
 // pictures at each wait for a key.
 #pragma once
 #include "platform/board/board.h"
+#include "platform/host/host_options.h"
 
 namespace platform {
 
 // The host's parts for the board.
-HostParts hostParts();
+HostParts hostParts(const HostOptions& options = {});
 // bootMachine with the host's parts.
-Machine& bootHostMachine(const MachineConfig& config);
+Machine& bootHostMachine(const MachineConfig& config, const HostOptions& options = {});
 
 } // namespace platform

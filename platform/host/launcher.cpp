@@ -24,13 +24,13 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
     std::unique_ptr<FrontEnds> host;
     int code = 0;
     try {
-        Machine& m = bootHostMachine(opts.config);
+        Machine& m = bootHostMachine(opts.config, opts.host);
         m.setStopHandler([](int exitCode) {
             const char* why = stopMessage(exitCode);
             throw ProgramExit(exitCode, why ? why : "stopped");
         });
-        host = std::make_unique<FrontEnds>(m, programName);
-        if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.quiet);
+        host = std::make_unique<FrontEnds>(m, programName, opts.host);
+        if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.host.quiet);
         program();
     } catch (const ProgramExit& e) {
         code = e.code();
@@ -83,7 +83,7 @@ int launch(const char* programName, int argc, char** argv, char** envp,
         return kUsageExitCode;
     }
     // Answers typed at a terminal: a person is there to see how long the waits take.
-    opts.config.personWatching = isatty(STDIN_FILENO) != 0;
+    opts.config.clock = clockPolicy(opts.host, isatty(STDIN_FILENO) != 0, opts.config);
     clearOutputRecords();
     installSignalHandlers();
     // Said before the first question (the dialog would otherwise be drawn for the wrong card),

@@ -87,11 +87,6 @@ std::vector<OptionGroup> commandLineGroups(const ProgramOptions& own) {
 
 namespace {
 
-bool validSerial(const std::string& v) {
-    return v == "plotter" || v == "none" || v == "pty" || v == "absent" ||
-           (v.rfind("tty:", 0) == 0 && v.size() > 4);
-}
-
 std::string programOf(const char* argv0) {
     std::string p = argv0 ? argv0 : "";
     return p.substr(p.rfind('/') + 1);
@@ -105,11 +100,11 @@ std::string applyOption(ParsedOptions& out, const std::string& name, const std::
     } else if (name == "--version" || name == "-V") {
         out.version = true;
     } else if (name == "--quiet") {
-        out.quiet = true;
+        out.host.quiet = true;
     } else if (name == "--real-time") {
-        c.realTime = true;
+        out.host.realTime = true;
     } else if (name == "--raw-pictures") {
-        c.extra["raw-pictures"] = "yes";
+        out.host.rawPictures = true;
     } else if (name == "--adapter") {
         for (auto& [n, a] : adapterNames())
             if (n == value) {
@@ -143,26 +138,54 @@ std::string applyOption(ParsedOptions& out, const std::string& name, const std::
                    value;
         }
     } else if (name == "--display") {
-        if (value != "auto" && value != "window" && value != "terminal" && value != "none")
-            return "unknown display '" + value + "' (auto, window, terminal or none)";
-        c.extra["display"] = value;
+        static const std::pair<const char*, DisplayChoice> kDisplays[] = {
+            {"auto", DisplayChoice::Auto},
+            {"window", DisplayChoice::Window},
+            {"terminal", DisplayChoice::Terminal},
+            {"none", DisplayChoice::None}};
+        for (auto [n, d] : kDisplays)
+            if (value == n) {
+                out.host.display = d;
+                return "";
+            }
+        return "unknown display '" + value + "' (auto, window, terminal or none)";
     } else if (name == "--terminal-graphics") {
         if (value != "auto" && value != "sixel" && value != "kitty" && value != "iterm2" &&
             value != "symbols")
             return "unknown terminal graphics '" + value +
                    "' (auto, sixel, kitty, iterm2 or symbols)";
-        c.extra["terminal-graphics"] = value;
+        out.host.terminalGraphics = value;
     } else if (name == "--com1" || name == "--com2") {
         const char port = name[5];
-        if (!validSerial(value))
+        const std::optional<SerialAttachment> what = serialAttachmentNamed(value);
+        if (!what)
             return "unknown serial attachment '" + value + "' for COM" + port +
                    " (plotter, none, pty, tty:PATH or absent)";
-        c.serial[port - '0'] = value;
+        c.com(port - '0') = *what;
     }
     return "";
 }
 
 } // namespace
+
+std::optional<SerialAttachment> serialAttachmentNamed(const std::string& name) {
+    using Kind = SerialAttachment::Kind;
+    static const std::pair<const char*, Kind> kNames[] = {{"plotter", Kind::Plotter},
+                                                          {"none", Kind::None},
+                                                          {"absent", Kind::Absent},
+                                                          {"pty", Kind::Pty}};
+    for (auto [n, kind] : kNames)
+        if (name == n) return SerialAttachment{kind, {}};
+    if (name.rfind("tty:", 0) == 0 && name.size() > 4)
+        return SerialAttachment{Kind::Tty, name.substr(4)};
+    return std::nullopt;
+}
+
+ClockPolicy clockPolicy(const HostOptions& host, bool personWatching, const MachineConfig& config) {
+    const bool noticed =
+        host.realTime || personWatching || config.com1.reachesHost() || config.com2.reachesHost();
+    return noticed ? ClockPolicy::Host : ClockPolicy::Own;
+}
 
 ParsedOptions parseOptions(int argc, const char* const* argv, const char* const* envp,
                            const ProgramOptions& own) {

@@ -12,8 +12,7 @@ namespace platform {
 std::string ScreenSnapshots::save() {
     const std::string path =
         outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
-    const bool raw = m_.config().extra.count("raw-pictures") != 0;
-    const std::string png = raw ? screenPicturePng(shot_) : monitorPicturePng(shot_);
+    const std::string png = raw_ ? screenPicturePng(shot_) : monitorPicturePng(shot_);
     OutputFile out(path);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);

@@ -17,7 +17,8 @@ namespace platform {
 
 class ScreenSnapshots final : public KeyWaitObserver {
   public:
-    explicit ScreenSnapshots(Machine& m) : m_(m) { m_.addKeyWaitObserver(this); }
+    // raw: the pictures one pixel per pixel of the adapter, not at the monitor's 4:3.
+    ScreenSnapshots(Machine& m, bool raw) : m_(m), raw_(raw) { m_.addKeyWaitObserver(this); }
     ~ScreenSnapshots() override { m_.removeKeyWaitObserver(this); }
     ScreenSnapshots(const ScreenSnapshots&) = delete;
     ScreenSnapshots& operator=(const ScreenSnapshots&) = delete;
@@ -41,6 +42,7 @@ class ScreenSnapshots final : public KeyWaitObserver {
     bool saveChangedBesideText();
 
     Machine& m_;
+    bool raw_;
     ScreenPicture shot_;              // the picture taken at the wait
     std::vector<uint32_t> lastSaved_; // the pixels of the last picture saved
     bool waiting_ = false;

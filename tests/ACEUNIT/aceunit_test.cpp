@@ -23,8 +23,7 @@ class AceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         MachineConfig c;
-        c.serial[1] = "none";
-        c.serial[2] = "none";
+        c.com1 = c.com2 = {SerialAttachment::Kind::None, {}};
         bootMachine(c);
         ACEUNIT::Reset();
         IOUNIT::Reset();
@@ -69,7 +68,7 @@ TEST_F(AceTest, SendByteReachesTheLineAndIsSkippedWithoutUart) {
     EXPECT_EQ(ACEUNIT::AceReadByte(), 'G');
 
     MachineConfig c;
-    c.serial[1] = "absent";
+    c.com1 = {SerialAttachment::Kind::Absent, {}};
     bootMachine(c);
     ACEUNIT::AceInit(0x3F8, 9600, 0, 8, 1);
     ACEUNIT::AceSendByte('x'); // returns at once instead of waiting for ever

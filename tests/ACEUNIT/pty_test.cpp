@@ -48,7 +48,8 @@ std::string readReply(TinyPlotter& far) {
 
 TEST(PseudoTerminal, RoundTripWithAPlotterOnTheFarEnd) {
     MachineConfig c;
-    c.serial[2] = "pty";
+    c.com2 = {SerialAttachment::Kind::Pty, {}};
+    c.clock = ClockPolicy::Host; // as the launcher sets it for a pseudo-terminal
     bootHostMachine(c);
     ACEUNIT::Reset();
     IOUNIT::Reset();

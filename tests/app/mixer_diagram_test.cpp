@@ -52,8 +52,9 @@ TEST_F(MixerDiagramTest, FormulaBarsStandInTheBlanksOnEveryScreen) {
         platform::MachineConfig config;
         config.adapter = c.adapter;
         config.environment = c.environment;
-        config.extra["raw-pictures"] = "yes"; // one picture pixel per screen pixel
-        StartMachine(config);
+        platform::HostOptions host;
+        host.rawPictures = true; // one picture pixel per screen pixel
+        StartMachine(config, host);
         platform::ScriptedConsole script(platform::machine());
         app::DrawMixerDiagram();
         cairo_surface_t* png = cairo_image_surface_create_from_png("screen-1.png");

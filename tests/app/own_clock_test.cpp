@@ -55,7 +55,8 @@ class OwnClock : public ::testing::Test {
         const char* argv[] = {"spurpen", "--com1=none", "--com2=none"};
         ParsedOptions opts = parseOptions(3, argv, nullptr);
         ASSERT_TRUE(opts.error.empty()) << opts.error;
-        Machine& m = bootHostMachine(opts.config);
+        opts.config.clock = clockPolicy(opts.host, false, opts.config); // as the launcher does
+        Machine& m = bootHostMachine(opts.config, opts.host);
         testsupport::ResetUnits();
         clock = dynamic_cast<ManualClock*>(&m.clock());
         ASSERT_NE(clock, nullptr) << "an answers-file run gets the machine's own clock";

@@ -33,8 +33,9 @@ class PlotTest : public testing::Test {
         StartMachine({});
     }
     // Boots the machine afresh and puts every unit back at its start.
-    static void StartMachine(const platform::MachineConfig& config) {
-        platform::bootHostMachine(config);
+    static void StartMachine(const platform::MachineConfig& config,
+                             const platform::HostOptions& host = {}) {
+        platform::bootHostMachine(config, host);
         // The clock moves a little at every busy-wait poll, so tick-count waits end.
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 1000));
         testsupport::ResetUnits();

@@ -8,6 +8,7 @@
 #include "platform/devices/plotter7475.h"
 #include "platform/dos/console.h"
 #include "platform/host/host_machine.h"
+#include "platform/host/options.h"
 #include "platform/host/serial_link_host.h"
 #include "platform/runtime/runtime.h"
 #include "support/golden.h"
@@ -141,7 +142,11 @@ class SerialPlot : public plottest::PlotTest {
     void Boot(std::map<int, std::string> serial, std::vector<std::string> environment = {},
               int64_t stepMicros = 10'000) {
         platform::MachineConfig config;
-        config.serial = std::move(serial);
+        for (const auto& [com, name] : serial) {
+            const auto what = platform::serialAttachmentNamed(name);
+            ASSERT_TRUE(what) << name;
+            config.com(com) = *what;
+        }
         config.environment = std::move(environment);
         platform::bootHostMachine(config);
         platform::machine().setClock(std::make_unique<platform::ManualClock>(kStart, stepMicros));

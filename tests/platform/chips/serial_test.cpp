@@ -21,8 +21,7 @@ class SerialPortTest : public ::testing::Test {
   protected:
     void SetUp() override {
         MachineConfig c;
-        c.serial[1] = "none";
-        c.serial[2] = "none";
+        c.com1 = c.com2 = {SerialAttachment::Kind::None, {}};
         m = &bootMachine(c);
         auto link = std::make_unique<RecordingLink>(&sent);
         far = link.get();
@@ -63,7 +62,7 @@ TEST_F(SerialPortTest, ScratchAndIdentificationOfAFittedAndAMissingPort) {
     EXPECT_EQ(m->in(0x2FF), 0x5A);
     EXPECT_EQ(m->in(0x2FA), 0x01) << "nothing pending";
     MachineConfig c;
-    c.serial[1] = "absent";
+    c.com1 = {SerialAttachment::Kind::Absent, {}};
     bootMachine(c);
     EXPECT_EQ(machine().in(0x3FA), 0xFF);
     EXPECT_EQ(serialPort(machine(), 1), nullptr);

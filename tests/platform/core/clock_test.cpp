@@ -9,51 +9,39 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
 namespace {
 
 TEST(ClockChoice, TheHostClockWhereSomeoneOutsideCanNoticeTheTime) {
-    const char* kRealTime[] = {"spurpen", "--real-time"};
     struct Case {
         const char* what;
-        MachineConfig config;
+        std::vector<const char*> args;
+        bool personWatching;
         bool followsHost;
     };
-    auto with = [](auto change) {
-        MachineConfig c;
-        change(c);
-        return c;
-    };
     const Case cases[] = {
-        {"answers from a file, the built-in plotter", {}, false},
-        {"nothing on the serial ports", with([](MachineConfig& c) {
-             c.serial = {{1, "none"}, {2, "absent"}};
-         }),
-         false},
-        {"the built-in plotter on COM1", with([](MachineConfig& c) {
-             c.serial = {{1, "plotter"}};
-         }),
-         false},
-        {"asked for with --real-time", parseOptions(2, kRealTime, nullptr).config, true},
-        {"a person at the terminal", with([](MachineConfig& c) { c.personWatching = true; }), true},
-        {"a pseudo-terminal on COM2", with([](MachineConfig& c) {
-             c.serial = {{2, "pty"}};
-         }),
-         true},
-        {"a serial device on COM1", with([](MachineConfig& c) {
-             c.serial = {{1, "tty:/dev/ttyS0"}, {2, "none"}};
-         }),
-         true},
+        {"answers from a file, the built-in plotter", {}, false, false},
+        {"nothing on the serial ports", {"--com1=none", "--com2=absent"}, false, false},
+        {"the built-in plotter on COM1", {"--com1=plotter"}, false, false},
+        {"asked for with --real-time", {"--real-time"}, false, true},
+        {"a person at the terminal", {}, true, true},
+        {"a pseudo-terminal on COM2", {"--com2=pty"}, false, true},
+        {"a serial device on COM1", {"--com1=tty:/dev/ttyS0", "--com2=none"}, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(clockFollowsHost(c.config), c.followsHost) << c.what;
-        if (!c.config.serial.count(1) || c.config.serial.at(1).rfind("tty:", 0) != 0) {
-            Machine& m = newMachine(c.config);
-            EXPECT_EQ(dynamic_cast<HostClock*>(&m.clock()) != nullptr, c.followsHost) << c.what;
-            EXPECT_EQ(dynamic_cast<ManualClock*>(&m.clock()) != nullptr, !c.followsHost) << c.what;
-        }
+        std::vector<const char*> argv{"spurpen"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ParsedOptions o = parseOptions(int(argv.size()), argv.data(), nullptr);
+        ASSERT_EQ(o.error, "") << c.what;
+        o.config.clock = clockPolicy(o.host, c.personWatching, o.config);
+        EXPECT_EQ(o.config.clock == ClockPolicy::Host, c.followsHost) << c.what;
+        // The machine takes the clock the policy says (its serial ports are not fitted here).
+        Machine& m = newMachine(o.config);
+        EXPECT_EQ(dynamic_cast<HostClock*>(&m.clock()) != nullptr, c.followsHost) << c.what;
+        EXPECT_EQ(dynamic_cast<ManualClock*>(&m.clock()) != nullptr, !c.followsHost) << c.what;
     }
     shutdownMachine();
 }

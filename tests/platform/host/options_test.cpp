@@ -12,7 +12,9 @@
 namespace {
 
 using platform::Adapter;
+using platform::DisplayChoice;
 using platform::ParsedOptions;
+using platform::SerialAttachment;
 
 ParsedOptions Parse(std::vector<const char*> args, const char* const* envp = nullptr) {
     args.insert(args.begin(), "spurpen");
@@ -28,9 +30,12 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
          [](auto& o) {
              return !o.help && !o.version && o.config.adapter == Adapter::Ega &&
                     o.config.outputDir == "." && o.config.plotName == "spurplot" &&
-                    o.config.serial.empty() && o.config.extra.empty() && !o.config.realTime &&
+                    o.config.com1 == SerialAttachment{SerialAttachment::Kind::None, {}} &&
+                    o.config.com2 == SerialAttachment{SerialAttachment::Kind::Plotter, {}} &&
                     o.config.printer == platform::PrinterAttachment::Builtin &&
-                    o.config.printerPath == "printer.prn" && !o.quiet;
+                    o.config.printerPath == "printer.prn" && !o.host.quiet && !o.host.realTime &&
+                    !o.host.rawPictures && o.host.display == DisplayChoice::Auto &&
+                    o.host.terminalGraphics == "auto";
          }},
         {{"--adapter=hercules"}, [](auto& o) { return o.config.adapter == Adapter::Hercules; }},
         {{"--adapter=cga"}, [](auto& o) { return o.config.adapter == Adapter::Cga; }},
@@ -53,19 +58,27 @@ TEST(Options, EachOptionSetsItsPartOfTheMachine) {
              return o.config.printer == platform::PrinterAttachment::Device &&
                     o.config.printerPath == "/dev/usb/lp0";
          }},
-        {{"--raw-pictures"}, [](auto& o) { return o.config.extra.at("raw-pictures") == "yes"; }},
-        {{"--real-time"}, [](auto& o) { return o.config.realTime; }},
-        {{"--quiet"}, [](auto& o) { return o.quiet; }},
+        {{"--raw-pictures"}, [](auto& o) { return o.host.rawPictures; }},
+        {{"--real-time"}, [](auto& o) { return o.host.realTime; }},
+        {{"--quiet"}, [](auto& o) { return o.host.quiet; }},
+        {{"--display=window"}, [](auto& o) { return o.host.display == DisplayChoice::Window; }},
+        {{"--display=terminal"}, [](auto& o) { return o.host.display == DisplayChoice::Terminal; }},
+        {{"--display=none"}, [](auto& o) { return o.host.display == DisplayChoice::None; }},
+        {{"--terminal-graphics=kitty"}, [](auto& o) { return o.host.terminalGraphics == "kitty"; }},
         {{"--com1=plotter", "--com2=none"},
          [](auto& o) {
-             return o.config.serial.at(1) == "plotter" && o.config.serial.at(2) == "none";
+             return o.config.com1.kind == SerialAttachment::Kind::Plotter &&
+                    o.config.com2.kind == SerialAttachment::Kind::None;
          }},
         {{"--com1=absent", "--com2=pty"},
          [](auto& o) {
-             return o.config.serial.at(1) == "absent" && o.config.serial.at(2) == "pty";
+             return o.config.com1.kind == SerialAttachment::Kind::Absent &&
+                    o.config.com2.kind == SerialAttachment::Kind::Pty;
          }},
         {{"--com2=tty:/dev/ttyUSB0"},
-         [](auto& o) { return o.config.serial.at(2) == "tty:/dev/ttyUSB0"; }},
+         [](auto& o) {
+             return o.config.com2 == SerialAttachment{SerialAttachment::Kind::Tty, "/dev/ttyUSB0"};
+         }},
         {{"--adapter=cga", "--adapter=hercules"},
          [](auto& o) { return o.config.adapter == Adapter::Hercules; }}, // the last one counts
         {{"--help"}, [](auto& o) { return o.help && o.error.empty(); }},

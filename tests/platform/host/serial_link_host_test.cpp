@@ -31,7 +31,8 @@ TEST(SerialDevice, ItsSettingsAreSavedAndPutBack) {
         return t.c_lflag;
     };
     platform::MachineConfig c;
-    c.serial[2] = "tty:" + device;
+    c.com2 = {platform::SerialAttachment::Kind::Tty, device};
+    c.clock = platform::ClockPolicy::Host; // as the launcher sets it for a serial device
     platform::bootHostMachine(c);
     EXPECT_FALSE(lflag() & (ICANON | ECHO | ISIG)) << "raw while the program uses it";
     platform::shutdownMachine();

@@ -42,8 +42,9 @@ class DisplayTest : public ::testing::Test {
         platform::MachineConfig c;
         c.adapter = a;
         c.outputDir = dir_.string();
-        if (rawPictures) c.extra["raw-pictures"] = "yes";
-        auto& m = platform::bootHostMachine(c);
+        platform::HostOptions options;
+        options.rawPictures = rawPictures;
+        auto& m = platform::bootHostMachine(c, options);
         platform::setConsoleHost(m, &host);
         return m;
     }
