@@ -3,12 +3,18 @@
 #include "app/dialog.h"
 #include "app/parameters.h"
 #include "app/spur_table.h"
+#include "planner/plan_table.h"
 #include "platform/core/option_table.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
 #include "platform/runtime/text_input.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace app {
 
@@ -18,6 +24,13 @@ namespace {
 
 // What could not be written is not an error of the command line.
 constexpr int kOutputFailedExitCode = 74;
+// --check: an unwanted product at or above the threshold enters the filter window.
+constexpr int kCheckFailedExitCode = 3;
+// The most L.O. values one search evaluates.
+constexpr int64_t kMostLoValues = 100000;
+
+// The ranking of the L.O. search of this run, best first (empty: no search).
+std::vector<planner::LoRank> LoRanking;
 
 // A flag with a value: one number, or two separated by sep, each answering one question.
 struct ValueFlag {
@@ -116,10 +129,100 @@ float RealAnswer(std::string_view prompt) {
     return platform::readRealText(ChartOptions.answers.find(prompt)->second).real;
 }
 
+// The first word of an answer: what the dialog reads as its number.
+std::string_view FirstWord(std::string_view text) {
+    const auto from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    text.remove_prefix(from);
+    return text.substr(0, text.find_first_of(" \t"));
+}
+
+// A level or drive in dB: a number as written.
+std::string TakeLevel(const std::string& name, const std::string& value,
+                      std::optional<planner::Decimal>& into) {
+    into = planner::ParseDecimal(value);
+    if (!into) return name + "=" + value + ": not a number: \"" + value + "\"";
+    return "";
+}
+
+std::string TakeWanted(const std::string& value) {
+    const auto at = value.find(',');
+    int32_t mn[2] = {0, 0};
+    bool ok = at != std::string::npos;
+    for (int i = 0; ok && i < 2; ++i) {
+        std::string_view part =
+            std::string_view(value).substr(i ? at + 1 : 0, i ? std::string::npos : at);
+        if (!part.empty() && part.front() == '+') part.remove_prefix(1);
+        const auto r = std::from_chars(part.data(), part.data() + part.size(), mn[i]);
+        ok = !part.empty() && r.ec == std::errc() && r.ptr == part.data() + part.size() &&
+             mn[i] >= -32767 && mn[i] <= 32767;
+    }
+    if (!ok) return "--wanted=" + value + ": M,N wanted (two whole numbers from -32767 to 32767)";
+    ChartOptions.wanted = planner::Product{mn[0], mn[1]};
+    return "";
+}
+
+// --lo=MIN:MAX:STEP: the L.O. values of a search.
+std::string TakeLoSweep(const std::string& value) {
+    std::string parts[3];
+    std::size_t from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto at = i < 2 ? value.find(':', from) : std::string::npos;
+        if (i < 2 && at == std::string::npos) return "--lo=" + value + ": F or MIN:MAX:STEP wanted";
+        parts[i] = value.substr(from, at == std::string::npos ? at : at - from);
+        from = at + 1;
+    }
+    planner::Decimal d[3];
+    for (int i = 0; i < 3; ++i) {
+        const platform::NumberReading r = platform::readRealText(parts[i]);
+        if (r.error != 0) return "--lo=" + value + ": " + r.problem + ": \"" + parts[i] + "\"";
+        const auto exact = planner::ParseDecimal(FirstWord(parts[i]));
+        if (!exact) return "--lo=" + value + ": too many digits: \"" + parts[i] + "\"";
+        d[i] = *exact;
+    }
+    const planner::LoSweep sweep{d[0], d[1], d[2]};
+    if (d[2].digits <= 0) return "--lo=" + value + ": the STEP must be above 0";
+    if (d[1].Value() < d[0].Value()) return "--lo=" + value + ": MAX lies below MIN";
+    if (planner::LoCount(sweep) > kMostLoValues)
+        return "--lo=" + value + ": more than " + std::to_string(kMostLoValues) + " L.O. values";
+    ChartOptions.loSweep = sweep;
+    Answer(kLoPrompt, parts[0]); // the best L.O. replaces it once the search is done
+    return "";
+}
+
+// The value as the user wrote it: the flag's text where it is the number the dialog read, else
+// the shortest text of the 4-byte real.
+planner::Decimal Entered(std::string_view prompt, float value) {
+    if (const auto text = PresetAnswer(prompt))
+        if (const auto d = planner::ParseDecimal(FirstWord(*text)); d && float(d->Value()) == value)
+            return *d;
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return planner::ParseDecimal(std::string_view(buf, std::size_t(end - buf)))
+        .value_or(planner::Decimal{});
+}
+
+std::string ReadLevelsFile() {
+    const std::string& file = ChartOptions.levelsFile;
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open())
+        return "--levels=" + file + ": cannot open the file: " + std::strerror(errno);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return "--levels=" + file + ": cannot read the file";
+    std::string error;
+    ChartOptions.levels = planner::ParseLevels(text.str(), error);
+    if (!ChartOptions.levels) return "--levels=" + file + ": " + error;
+    ChartOptions.levels->measuredAt = ChartOptions.levelsAt;
+    ChartOptions.levels->driveAt = ChartOptions.rfLevel;
+    return "";
+}
+
 } // namespace
 
 void ResetChartOptions() {
     ChartOptions = ChartOptionsRecord{};
+    LoRanking.clear();
 }
 
 const platform::OptionGroup& ChartOptionTable() {
@@ -127,7 +230,13 @@ const platform::OptionGroup& ChartOptionTable() {
         "The chart from the command line (a question without its flag is asked as usual)",
         {
             {"--rf", "MIN:MAX", "input frequency range (MIN and MAX INPUT FREQUENCY)", ""},
-            {"--lo", "F", "L.O. frequency", ""},
+            {"--lo", "F",
+             "L.O. frequency; --lo=MIN:MAX:STEP searches the L.O. values MIN, MIN+STEP, ... MAX "
+             "and draws the chart for the best (see --table)",
+             "The search writes its ranking as the table (standard output when no --table is "
+             "given): per L.O. the wanted product, the unwanted products in the filter window at "
+             "or above the threshold, the strongest of them and the widest clean band, best "
+             "first. It needs --rf, --if and --order, and takes at most 100000 values."},
             {"--if", "MIN:MAX", "output frequency range", ""},
             {"--order", "K", "maximum order |M|+|N|", ""},
             {"--tics", "IN,OUT", "tic spacings of the input and output axes", ""},
@@ -144,6 +253,30 @@ const platform::OptionGroup& ChartOptionTable() {
             {"--table-only", "",
              "the table alone: nothing is drawn and no virtual PC is started (needs --rf, --lo, "
              "--if and --order)",
+             ""},
+            {"--levels", "FILE",
+             "the mixer's spur table (CSV): levels in dBc by signal harmonic |M| (rows) and L.O. "
+             "harmonic |N| (columns); the table's level_dbc column",
+             "Lines starting with # are comments; the first other line is the header (a label, "
+             "then the |N| of each column); each further line is an |M| and its levels, relative "
+             "to the wanted output; an empty cell is not known. A bad file names its line and "
+             "column (exit code 2)."},
+            {"--levels-at", "DBM", "the signal drive level the spur table was measured at", ""},
+            {"--rf-level", "DBM",
+             "the signal drive in use: a product of signal order |M| moves by |M|-1 dB per dB "
+             "(needs --levels-at)",
+             ""},
+            {"--wanted", "M,N",
+             "the wanted product (default: the order-2 product whose line enters the filter "
+             "window); names its image, half-IF product, L.O. leak and feed-through",
+             ""},
+            {"--threshold", "DBC",
+             "products weaker than this count neither for --check nor against the clean bands "
+             "(unknown levels count as stronger)",
+             ""},
+            {"--check", "",
+             "exit code 3 when an unwanted product at or above the threshold enters the filter "
+             "window (each named on standard error), 0 when the plan is clean",
              ""},
         },
         "When all nine chart answers are given, the later questions without a flag are answered "
@@ -174,7 +307,10 @@ std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings
         const ValueFlag* flag = nullptr;
         for (const ValueFlag& f : kValueFlags)
             if (name == std::string("--") + f.name) flag = &f;
-        if (flag) {
+        if (name == "--lo" && r.value->find(':') != std::string::npos) {
+            if (auto e = TakeLoSweep(*r.value); !e.empty()) return e;
+        } else if (flag) {
+            if (name == "--lo") ChartOptions.loSweep.reset();
             if (auto e = TakeValue(*flag, *r.value); !e.empty()) return e;
             inputFilter = inputFilter || flag->first == kLowerInputPrompt;
             outputFilter = outputFilter || flag->first == kLowerOutputPrompt;
@@ -187,16 +323,37 @@ std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings
             print = name == "--print";
         } else if (name == "--table-only") {
             ChartOptions.tableOnly = true;
+        } else if (name == "--levels") {
+            if (r.value->empty()) return "option --levels needs a file name";
+            ChartOptions.levelsFile = *r.value;
+        } else if (name == "--levels-at") {
+            if (auto e = TakeLevel(name, *r.value, ChartOptions.levelsAt); !e.empty()) return e;
+        } else if (name == "--rf-level") {
+            if (auto e = TakeLevel(name, *r.value, ChartOptions.rfLevel); !e.empty()) return e;
+        } else if (name == "--threshold") {
+            if (auto e = TakeLevel(name, *r.value, ChartOptions.threshold); !e.empty()) return e;
+        } else if (name == "--wanted") {
+            if (auto e = TakeWanted(*r.value); !e.empty()) return e;
+        } else if (name == "--check") {
+            ChartOptions.check = true;
         }
     }
     rest.insert(rest.end(), args.begin() + std::ptrdiff_t(i), args.end());
     args = std::move(rest);
     AnswerLaterQuestions(inputFilter, outputFilter, print, build);
+    if (ChartOptions.rfLevel && !ChartOptions.levelsAt)
+        return "--rf-level needs --levels-at (the drive level the spur table was measured at)";
+    if (ChartOptions.levelsAt && ChartOptions.levelsFile.empty())
+        return "--levels-at and --rf-level need --levels (the spur table)";
+    if (ChartOptions.loSweep)
+        for (auto q : {kMaxInputPrompt, kMaxOutputPrompt, kMaxOrderPrompt})
+            if (!Given(q)) return "--lo=MIN:MAX:STEP needs --rf, --if and --order";
     if (ChartOptions.tableOnly) {
         for (auto q : {kMaxInputPrompt, kLoPrompt, kMaxOutputPrompt, kMaxOrderPrompt})
             if (!Given(q)) return "--table-only needs --rf, --lo, --if and --order";
-        if (ChartOptions.tableFile.empty()) ChartOptions.tableFile.assign(1, '-');
     }
+    if ((ChartOptions.tableOnly || ChartOptions.loSweep) && ChartOptions.tableFile.empty())
+        ChartOptions.tableFile.assign(1, '-');
     return "";
 }
 
@@ -221,21 +378,103 @@ void ParametersFromOptions() {
         NoteOutputBoundaries(RealAnswer(kUpperOutputPrompt), RealAnswer(kLowerOutputPrompt));
 }
 
+planner::PlanRequest PlanRequestOfRun() {
+    const SpurTableRecord& t = SpurTable;
+    planner::PlanRequest r;
+    planner::PlanWindow& w = r.window;
+    w.minInput = Entered(kMinInputPrompt, t.entered.minInput);
+    w.maxInput = Entered(kMaxInputPrompt, t.entered.maxInput);
+    w.minOutput = Entered(kMinOutputPrompt, t.entered.minOutput);
+    w.maxOutput = Entered(kMaxOutputPrompt, t.entered.maxOutput);
+    w.lo = Entered(kLoPrompt, t.entered.lo);
+    w.maxOrder = t.maxOrder;
+    w.chart = t.entered;
+    if (t.input)
+        w.inputFilter = planner::Boundaries{Entered(kLowerInputPrompt, t.input->lower),
+                                            Entered(kUpperInputPrompt, t.input->upper)};
+    if (t.output)
+        w.outputFilter = planner::Boundaries{Entered(kLowerOutputPrompt, t.output->lower),
+                                             Entered(kUpperOutputPrompt, t.output->upper)};
+    r.levels = ChartOptions.levels;
+    r.wanted = ChartOptions.wanted;
+    r.threshold = ChartOptions.threshold;
+    return r;
+}
+
 std::string WriteSpurTableFile() {
     const std::string& file = ChartOptions.tableFile;
-    const TableFormat format = TableFormatOf(file);
+    const planner::TableFormat format = planner::TableFormatOf(file);
+    std::optional<planner::Plan> plan;
+    if (!ChartOptions.loSweep) plan.emplace(PlanRequestOfRun());
+    auto write = [&](const planner::TableSink& sink) {
+        if (plan)
+            planner::WritePlanTable(*plan, format, sink);
+        else
+            planner::WriteLoRanking(LoRanking, format, sink);
+    };
     if (file == "-") {
-        WriteSpurTable(format, [](std::string_view piece) {
-            std::fwrite(piece.data(), 1, piece.size(), stdout);
-        });
+        write([](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return "cannot write the table on standard output";
         return "";
     }
     platform::OutputFile out(file);
-    WriteSpurTable(format, [&out](std::string_view piece) { out.write(piece); });
+    write([&out](std::string_view piece) { out.write(piece); });
     return out.close() ? "" : "cannot write the table " + file + ": " + out.reason();
 }
+
+namespace {
+
+void Say(const char* program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
+
+// The L.O. search, before anything is drawn: the ranking, and the best L.O. as the chart's.
+void SearchLoValues(const char* program) {
+    ParametersFromOptions();
+    TabulateSpurLines();
+    LoRanking = planner::SearchLo(PlanRequestOfRun(), *ChartOptions.loSweep);
+    const planner::LoRank& best = LoRanking.front();
+    const std::string lo = planner::ShortestText(best.lo);
+    Answer(kLoPrompt, lo);
+    std::string text =
+        "L.O. search over " + std::to_string(LoRanking.size()) + " values: best L.O. " + lo;
+    if (!best.wanted)
+        text += ", but no L.O. of the search has one wanted product: name it with --wanted=M,N";
+    else if (!ChartOptions.tableOnly)
+        text += "; the chart is drawn for it";
+    Say(program, text);
+}
+
+// What the plan of the run says on standard error: the wanted product, and with --check the
+// offenders. Returns the exit code of the check (0 without one).
+int ReportPlan(const char* program) {
+    const bool table = !ChartOptions.tableFile.empty() && !ChartOptions.loSweep;
+    if (!table && !ChartOptions.check) return 0;
+    const planner::Plan plan(PlanRequestOfRun());
+    Say(program, plan.Wanted().note);
+    if (!ChartOptions.check) return 0;
+    if (!plan.Wanted().product) {
+        Say(program, "check: no wanted product, so no plan to check");
+        return 2;
+    }
+    const int64_t count = planner::ForEachOffender(plan, [program](const std::string& line) {
+        Say(program, "check: in the filter window: " + line);
+    });
+    std::string limit =
+        ChartOptions.threshold
+            ? " at or above " + planner::ShortestText(ChartOptions.threshold->Value()) + " dBc"
+            : "";
+    if (count == 0) {
+        Say(program, "check passed: no unwanted product" + limit + " in the filter window");
+        return 0;
+    }
+    Say(program, "check failed: " + std::to_string(count) + " unwanted product" +
+                     (count == 1 ? "" : "s") + limit + " in the filter window");
+    return kCheckFailedExitCode;
+}
+
+} // namespace
 
 int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const Launch& launch) {
     SelectBuild(build);
@@ -246,18 +485,28 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
         return 2;
     }
     auto failed = [program](int code, const std::string& message) {
-        std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+        Say(program, message);
         return code;
     };
+    if (!ChartOptions.levelsFile.empty())
+        if (const std::string error = ReadLevelsFile(); !error.empty()) return failed(2, error);
+    if (ChartOptions.loSweep) {
+        try {
+            SearchLoValues(program);
+        } catch (const platform::ProgramExit& e) {
+            return failed(e.code(), e.message());
+        }
+    }
     if (ChartOptions.tableOnly) {
         try {
             ParametersFromOptions();
             TabulateSpurLines();
+            const std::string error = WriteSpurTableFile();
+            if (!error.empty()) return failed(kOutputFailedExitCode, error);
+            return ReportPlan(program);
         } catch (const platform::ProgramExit& e) {
             return failed(e.code(), e.message());
         }
-        const std::string error = WriteSpurTableFile();
-        return error.empty() ? 0 : failed(kOutputFailedExitCode, error);
     }
     std::vector<char*> machineArgs{argv[0]};
     for (std::string& a : args)
@@ -267,7 +516,6 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
     const bool onOutput = ChartOptions.tableFile == "-";
     const int code = launch(int(machineArgs.size() - 1), machineArgs.data(),
                             ProgramOptionsOf(build), [table, onOutput] {
-                                if (table) StartSpurTable();
                                 RunProgram();
                                 WarnOfEmptyChart();
                                 // A file is written while the run's files are counted.
@@ -275,10 +523,16 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
                                 if (std::string error = WriteSpurTableFile(); !error.empty())
                                     throw platform::ProgramExit(kOutputFailedExitCode, error);
                             });
-    if (code != 0 || !onOutput) return code;
-    // After the terminal is given back.
-    const std::string error = WriteSpurTableFile();
-    return error.empty() ? 0 : failed(kOutputFailedExitCode, error);
+    if (code != 0) return code;
+    try {
+        // After the terminal is given back.
+        if (onOutput)
+            if (const std::string error = WriteSpurTableFile(); !error.empty())
+                return failed(kOutputFailedExitCode, error);
+        return ReportPlan(program);
+    } catch (const platform::ProgramExit& e) {
+        return failed(e.code(), e.message());
+    }
 }
 
 } // namespace app

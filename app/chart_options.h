@@ -4,12 +4,15 @@
 //   --rf=MIN:MAX  --lo=F  --if=MIN:MAX  --order=K  --tics=IN,OUT  --grid | --no-grid
 //   --rf-filter=LOWER:UPPER  --if-filter=LOWER:UPPER  --print | --no-print (screen build)
 //   --table=FILE  --table-only
+//   --levels=FILE --levels-at=DBM --rf-level=DBM --wanted=M,N --threshold=DBC
+//   --lo=MIN:MAX:STEP --check                                       (the frequency plan)
 //
 // A flag answers its questions; a question without one is asked as before. A filter flag answers
 // the boundary questions: the filter not given gets "N". When all nine chart answers are given,
 // every later question without a flag gets "N", so that the run asks nothing.
 #pragma once
 #include "app/program.h"
+#include "planner/plan.h"
 #include "platform/core/option_table.h"
 
 #include <functional>
@@ -26,6 +29,13 @@ struct ChartOptionsRecord {
     std::map<std::string, std::string, std::less<>> answers;
     std::string tableFile; // empty: no table; "-": the text table on standard output
     bool tableOnly = false;
+    // The frequency plan.
+    std::string levelsFile;
+    std::optional<planner::LevelTable> levels; // read from levelsFile before the run
+    std::optional<planner::Decimal> levelsAt, rfLevel, threshold;
+    std::optional<planner::Product> wanted;
+    std::optional<planner::LoSweep> loSweep; // --lo=MIN:MAX:STEP
+    bool check = false;
 };
 
 extern ChartOptionsRecord ChartOptions;
@@ -47,9 +57,12 @@ platform::ProgramOptions ProgramOptionsOf(const BuildSettings& build);
 // Fills the chart parameters and the filter boundaries from the flags alone (the table without
 // a chart); every flag the table needs has been checked by TakeChartOptions.
 void ParametersFromOptions();
-// Writes the spur table to the file the flags name ("-": standard output). Returns "", or what
-// went wrong.
+// Writes the spur table to the file the flags name ("-": standard output): the plan of the chart
+// noted, or the ranking of an L.O. search. Returns "", or what went wrong.
 std::string WriteSpurTableFile();
+// The plan of the chart noted (SpurTable): the values as the flags wrote them, else as the
+// dialog read them; the levels, wanted product and threshold of the flags.
+planner::PlanRequest PlanRequestOfRun();
 
 // Runs the program from its command line: the chart's options are taken out and checked (a bad
 // one: a message and exit code 2); the table alone is made at once; otherwise launch starts the

@@ -98,15 +98,14 @@ void EndDrawingStep() {
 }
 
 void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw) {
-    WidenChartRectangle();
     const auto& p = ChartParameters;
+    NoteSpurWindow({p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
+                    p.maxOutputFrequency, p.loFrequency},
+                   p.maxOrder);
+    WidenChartRectangle();
     const SpurWindow w{p.minInputFrequency, p.maxInputFrequency, p.minOutputFrequency,
                        p.maxOutputFrequency, p.loFrequency};
-    NoteSpurWindow(w, p.maxOrder);
-    ForEachSpurSegment(w, p.maxOrder, true, [&draw](const SpurSegment& s) {
-        if (draw) draw(s);
-        NoteSpurSegment(s);
-    });
+    ForEachSpurSegment(w, p.maxOrder, true, draw);
 }
 
 void DrawSpurLines() {

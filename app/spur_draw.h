@@ -12,8 +12,8 @@ void WidenChartRectangle();
 // the screen build ends the plot (key wait, text page).
 void EndDrawingStep();
 
-// Widens the chart rectangle and generates the chart's lines in drawing order, each handed to
-// draw (if any) and noted for the spur table.
+// Notes the chart rectangle as entered for the spur table, widens it and generates the chart's
+// lines in drawing order, each handed to draw.
 void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw);
 void DrawSpurLines();
 void DrawSpurLine(int16_t m, int16_t n, float xStart, float yStart, float xEnd, float yEnd,

@@ -269,6 +269,8 @@ std::string helpText(const std::string& program, const ProgramOptions& own) {
            "  1    the input ended before an answer, or the program stopped (no graphics\n"
            "       adapter, no Hercules card, a memory allocation error)\n"
            "  2    the command line was not understood, or the output folder cannot be used\n"
+           "  3    --check: an unwanted product at or above the threshold enters the filter\n"
+           "       window (each is named on standard error)\n"
            "  70   an internal failure\n"
            "  74   a file could not be written (the run itself ended well)\n"
            "  106, 201, 200, 205, 207   an answer that is not a number, out of range; a\n"

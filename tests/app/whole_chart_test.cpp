@@ -404,20 +404,20 @@ TEST_F(WholeChart, FlagsDrawTheChartOfTheAnswersFileAndTheTableListsItsLabels) {
 
     const auto rows = CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
     ASSERT_GT(rows.size(), 1u);
-    ASSERT_EQ(rows[0].size(), 14u);
-    EXPECT_EQ(rows[0][9], "in_window");
+    ASSERT_EQ(rows[0].size(), 16u);
+    EXPECT_EQ(rows[0][11], "in_window");
     std::vector<Label> listed;
     int inside = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const auto& c = rows[i];
-        ASSERT_EQ(c.size(), 14u);
+        ASSERT_EQ(c.size(), 16u);
+        if (c[4] == "clean") continue; // the clean bands follow the lines
         listed.push_back({std::stoi(c[0]), std::stoi(c[1])});
-        // The widened chart lies a hair outside the entered one; the filter window inside it.
         const auto v =
-            windowcheck::ReachesWindow(listed.back().m, listed.back().n, std::stold(c[5]),
-                                       std::stold(c[7]), {4.5, 15.5}, {1.25, 5.25}, 20);
+            windowcheck::ReachesWindow(listed.back().m, listed.back().n, std::stold(c[7]),
+                                       std::stold(c[9]), {4.5, 15.5}, {1.25, 5.25}, 20);
         ASSERT_GT(v.margin, 1e-3L) << "no line of this chart grazes the window";
-        EXPECT_EQ(c[9], v.inside ? "1" : "0") << "M " << c[0] << " N " << c[1];
+        EXPECT_EQ(c[11], v.inside ? "1" : "0") << "M " << c[0] << " N " << c[1];
         inside += v.inside;
     }
     EXPECT_EQ(listed, ProductLabels(hpgl)) << "the table lists the labelled lines in their order";
@@ -474,8 +474,8 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
                                       "--rf=2:18 --lo=20 --if=0.5:6 --order=12 --table-only "
                                       "--rf-filter=4.5:15.5 --if-filter=1.25:5.25");
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out.rfind("Product lines of order up to 12, L.O. 20, input 1.99998 to "
-                             "18.00018, output 0.499995 to 6.00006: ",
+    EXPECT_EQ(text.out.rfind("Product lines of order up to 12, L.O. 20, input 2 to 18, output "
+                             "0.5 to 6: ",
                              0),
               0u)
         << text.out;
@@ -495,11 +495,13 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
         "' && jq -r '[(.lines | length), (.filter.output == null), .lines[0].m, "
         "([.lines[] | select(.in_window)] | length)] | @tsv' t.json > jq.txt";
     ASSERT_EQ(std::system(query.c_str()), 0) << "jq reads the table";
-    int inWindow = 0;
-    for (std::size_t i = 1; i < csvRows.size(); ++i)
-        inWindow += csvRows[i][9] == "1";
+    int inWindow = 0, lines = 0;
+    for (std::size_t i = 1; i < csvRows.size(); ++i) {
+        lines += csvRows[i][4] != "clean";
+        inWindow += csvRows[i][11] == "1";
+    }
     EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()),
-              std::to_string(csvRows.size() - 1) + "\ttrue\t" + csvRows[1][0] + "\t" +
+              std::to_string(lines) + "\ttrue\t" + csvRows[1][0] + "\t" +
                   std::to_string(inWindow) + "\n");
 }
 
