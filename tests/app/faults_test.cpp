@@ -39,6 +39,10 @@ struct Fault {
     // then taken from the file "answers.txt" as it stands.
     std::function<void(const fs::path&)> prepare = {};
     std::string output = "out.txt"; // standard output, in the folder or a path such as /dev/full
+    // The signal's time counts from when this file appears in the folder (the picture before
+    // the work it is meant to stop), not from the start: a slow build or a loaded host takes longer
+    // to get there.
+    const char* begun = nullptr;
 };
 
 // A preparation that runs the shell command in the run's folder.
@@ -96,6 +100,12 @@ TEST_P(Faults, EndWithTheirCodeAndSayWhy) {
     ASSERT_GT(pid, 0);
     int code;
     if (f.signal) {
+        if (f.begun) {
+            const auto giveUp = Clock::now() + std::chrono::seconds(20);
+            while (!fs::exists(dir / f.begun) && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(fs::exists(dir / f.begun)) << f.begun << " never appeared";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(f.afterMs));
         const auto sent = Clock::now();
         kill(pid, f.signal);
@@ -119,7 +129,10 @@ const Fault kFaults[] = {
      SIGTERM,
      500,
      143,
-     {"spurscope: stopped by SIGTERM\n", "spurscope: wrote screen-1.png, screen-2.png\n"}},
+     {"spurscope: stopped by SIGTERM\n", "spurscope: wrote screen-1.png, screen-2.png\n"},
+     {},
+     "out.txt",
+     "screen-2.png"},
     {"AxisWalkSigint",
      "spurscope",
      "--quiet",
@@ -127,7 +140,10 @@ const Fault kFaults[] = {
      SIGINT,
      500,
      130,
-     {"spurscope: stopped by Ctrl-C\n"}},
+     {"spurscope: stopped by Ctrl-C\n"},
+     {},
+     "out.txt",
+     "screen-2.png"},
     {"AxisWalkSighupOnThePlotter",
      "spurpen",
      "--quiet",
@@ -137,7 +153,10 @@ const Fault kFaults[] = {
      129,
      {"spurpen: stopped by SIGHUP\n",
       "spurpen: incomplete (the run was stopped): spurplot.hgl, spurplot.svg, spurplot.pdf, "
-      "spurplot.png\n"}},
+      "spurplot.png\n"},
+     {},
+     "out.txt",
+     "screen-2.png"},
     // A line of answers that never ends, from a pipe: the stop is taken while it is read.
     {"EndlessAnswerLineSigterm",
      "spurpen",
