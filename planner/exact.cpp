@@ -104,6 +104,7 @@ Scale CommonScale(const Decimal* const* values, int count) {
 }
 
 std::optional<Segment> Clip(const Rect& r, int32_t m, Int c) {
+    if (r.x0 > r.x1 || r.y0 > r.y1) return std::nullopt; // an empty rectangle
     const Ratio left{r.x0, 1}, right{r.x1, 1};
     if (m == 0) {
         const Int y = -c;

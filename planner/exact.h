@@ -49,7 +49,7 @@ struct Rect {
     Int x0, x1, y0, y1;
 };
 // The part of the line y = m x - c (c = n x L in scaled units) inside the rectangle, input
-// ascending; nullopt when the line misses it.
+// ascending; nullopt when the line misses it (or the rectangle is empty).
 struct Segment {
     Ratio x0, y0, x1, y1;
 };

@@ -62,6 +62,9 @@ std::optional<Decimal> ParseDecimal(std::string_view text) {
         ++exponent;
     }
     if (digits.size() > 18) return std::nullopt;
+    // Beyond the range of a double.
+    if (!digits.empty() && (int32_t(digits.size()) + exponent > 308 || exponent < -340))
+        return std::nullopt;
     Decimal d;
     if (digits.empty()) return d;
     std::from_chars(digits.data(), digits.data() + digits.size(), d.digits);

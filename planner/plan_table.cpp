@@ -250,11 +250,26 @@ void Text(const Plan& plan, Out& out) {
     table.Measure(kColumns, columns);
     Cells c;
     int64_t rows = 0, inside = 0;
+    // The named products, to say which of them have no row.
+    const WantedChoice& wanted = plan.Wanted();
+    std::vector<std::pair<Product, Name>> named;
+    if (const auto& w = wanted.product) {
+        named.push_back({{-w->m, -w->n}, Name::Image});
+        named.push_back({{2 * w->m, 2 * w->n}, Name::HalfIf});
+    }
+    for (const Product p : {Product{0, -1}, Product{0, 1}})
+        named.push_back({p, Name::LoLeak});
+    for (const Product p : {Product{-1, 0}, Product{1, 0}})
+        named.push_back({p, Name::FeedThrough});
+    std::vector<bool> listed(named.size(), false);
     plan.ForEachRow([&](const ProductRow& r) {
         c.Fill(r, window, "*", "");
         table.Measure(c.cell, c.count);
         ++rows;
         inside += r.inWindow ? 1 : 0;
+        if (r.name != Name::None)
+            for (std::size_t i = 0; i < named.size(); ++i)
+                listed[i] = listed[i] || named[i].first == r.p;
     });
     std::vector<CleanBand> bands;
     if (window) bands = plan.CleanBands();
@@ -273,7 +288,6 @@ void Text(const Plan& plan, Out& out) {
             << f.outputFrom << " to " << f.outputTo << ": " << inside
             << " lines inside, marked *\n";
     }
-    const WantedChoice& wanted = plan.Wanted();
     if (wanted.product) {
         out << "Wanted product " << ProductText(*wanted.product);
         if (window)
@@ -285,6 +299,14 @@ void Text(const Plan& plan, Out& out) {
         if (!note.empty()) note[0] = char(std::toupper(static_cast<unsigned char>(note[0])));
         out << note << "\n";
     }
+    std::string missing;
+    for (std::size_t i = 0; i < named.size(); ++i)
+        if (!listed[i])
+            missing += std::string(missing.empty() ? "" : ", ") + NameText(named[i].second) + " " +
+                       ProductText(named[i].first);
+    if (!missing.empty())
+        out << "Named products without a row (off the chart or above the order): " << missing
+            << "\n";
     out << "\n";
     table.Line(out, kColumns, columns);
     for (const CleanBand& b : bands) {

@@ -294,6 +294,19 @@ std::vector<std::vector<std::string>> Csv(const std::string& text) {
 
 } // namespace
 
+TEST(Plan, AFilterWindowOffTheChartHoldsNothing) {
+    PlanRequest req = Typical();
+    req.window.inputFilter = planner::Boundaries{D("20"), D("30")};
+    const Plan plan(req);
+    EXPECT_FALSE(plan.Wanted().product);
+    EXPECT_EQ(plan.Summary().inWindow, 0);
+    EXPECT_GT(plan.Summary().rows, 0);
+    EXPECT_TRUE(plan.CleanBands().empty());
+    int inside = 0;
+    plan.ForEachRowInWindowByOrder([&](const ProductRow&) { ++inside; });
+    EXPECT_EQ(inside, 0);
+}
+
 TEST(PlanTable, NoValueHasMoreDigitsThanItsExactValueNeeds) {
     PlanRequest req = Typical();
     req.levels = Levels("-7.5", "-10");
@@ -353,7 +366,9 @@ TEST(PlanTable, TextListsCleanBandsThenTheWindowByOrderThenTheRest) {
     std::vector<std::string> head;
     while (std::getline(text, line) && !line.empty())
         head.push_back(line);
-    ASSERT_EQ(head.size(), 3u);
+    ASSERT_EQ(head.size(), 4u);
+    EXPECT_EQ(head[3], "Named products without a row (off the chart or above the order): image "
+                       "1,1, L.O. leak 0,-1, L.O. leak 0,1, feed-through -1,0");
     EXPECT_EQ(head[0].rfind("Product lines of order up to 7, L.O. 20, input 2 to 18, output 0.5 "
                             "to 6: ",
                             0),
@@ -447,7 +462,8 @@ TEST(Decimal, ReadsNumbersAsWritten) {
         ASSERT_TRUE(d) << text;
         EXPECT_EQ(d->Value(), v) << text;
     }
-    for (const char* bad : {"", ".", "x", "1e", "1.2.3", "5 MHz", "1234567890123456789"})
+    for (const char* bad :
+         {"", ".", "x", "1e", "1.2.3", "5 MHz", "1234567890123456789", "1e999", "-1e400"})
         EXPECT_FALSE(planner::ParseDecimal(bad)) << bad;
     EXPECT_EQ(planner::ShortestText(-0.0), "0");
     EXPECT_EQ(planner::LoAt({D("19"), D("22"), D("0.1")}, 3).Value(), 19.3);
