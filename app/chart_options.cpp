@@ -3,6 +3,7 @@
 #include "app/dialog.h"
 #include "app/parameters.h"
 #include "app/spur_table.h"
+#include "plan_chart/scene.h"
 #include "planner/plan_table.h"
 #include "platform/core/option_table.h"
 #include "platform/core/output_file.h"
@@ -127,6 +128,25 @@ void WarnOfEmptyChart() {
 
 float RealAnswer(std::string_view prompt) {
     return platform::readRealText(ChartOptions.answers.find(prompt)->second).real;
+}
+
+// A run asked for the plan chart or report with the window, L.O. and order given needs no more:
+// the tic questions without flags take the plan chart's own spacings and the grid question
+// without one gets "Y" (the plan chart has a grid), so that the run asks nothing.
+void AnswerTicsForPlanFiles() {
+    if (!ChartOptions.plan.wanted()) return;
+    for (auto q : {kMaxInputPrompt, kMinInputPrompt, kLoPrompt, kMaxOutputPrompt, kMinOutputPrompt,
+                   kMaxOrderPrompt})
+        if (!Given(q)) return;
+    auto step = [](std::string_view low, std::string_view high, int target) {
+        return planner::ShortestText(
+            plan_chart::TicStep(RealAnswer(low), RealAnswer(high), target));
+    };
+    if (!Given(kInputTicPrompt)) {
+        Answer(kInputTicPrompt, step(kMinInputPrompt, kMaxInputPrompt, plan_chart::kInputTics));
+        Answer(kOutputTicPrompt, step(kMinOutputPrompt, kMaxOutputPrompt, plan_chart::kOutputTics));
+    }
+    if (!Given(kGridsPrompt)) Answer(kGridsPrompt, "Y");
 }
 
 // The first word of an answer: what the dialog reads as its number.
@@ -254,6 +274,18 @@ const platform::OptionGroup& ChartOptionTable() {
              "the table alone: nothing is drawn and no virtual PC is started (needs --rf, --lo, "
              "--if and --order)",
              ""},
+            {"--chart", "FILE",
+             "the plan chart as FILE.svg, FILE.pdf or FILE.png (give it once for each file)",
+             "Titled, with axis titles, a legend, the products coloured by order (or by level), "
+             "the wanted product bold, the named products and the filter window marked. The file "
+             "name is taken as given."},
+            {"--report", "FILE.html",
+             "the plan report: the chart, the product table and the clean bands in one page that "
+             "needs nothing else (hover, select, filter by order, zoom)",
+             ""},
+            {"--unit", "NAME", "the frequencies' unit on the plan chart, for example MHz", ""},
+            {"--title", "TEXT",
+             "the plan chart's title (else one made from the L.O. and the order)", ""},
             {"--levels", "FILE",
              "the mixer's spur table (CSV): levels in dBc by signal harmonic |M| (rows) and L.O. "
              "harmonic |N| (columns); the table's level_dbc column",
@@ -317,6 +349,17 @@ std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings
         } else if (name == "--table") {
             if (r.value->empty()) return "option --table needs a file name or -";
             ChartOptions.tableFile = *r.value;
+        } else if (name == "--chart") {
+            if (auto e = CheckChartName(*r.value); !e.empty()) return e;
+            ChartOptions.plan.charts.push_back(*r.value);
+        } else if (name == "--report") {
+            if (!r.value->ends_with(".html") && !r.value->ends_with(".htm"))
+                return "--report=" + *r.value + ": the name must end in .html";
+            ChartOptions.plan.report = *r.value;
+        } else if (name == "--unit") {
+            ChartOptions.plan.unit = *r.value;
+        } else if (name == "--title") {
+            ChartOptions.plan.title = *r.value;
         } else if (name == "--grid" || name == "--no-grid") {
             Answer(kGridsPrompt, name == "--grid" ? "Y" : "N");
         } else if (name == "--print" || name == "--no-print") {
@@ -340,6 +383,7 @@ std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings
     }
     rest.insert(rest.end(), args.begin() + std::ptrdiff_t(i), args.end());
     args = std::move(rest);
+    AnswerTicsForPlanFiles();
     AnswerLaterQuestions(inputFilter, outputFilter, print, build);
     if (ChartOptions.rfLevel && !ChartOptions.levelsAt)
         return "--rf-level needs --levels-at (the drive level the spur table was measured at)";
@@ -352,7 +396,9 @@ std::string TakeChartOptions(std::vector<std::string>& args, const BuildSettings
         for (auto q : {kMaxInputPrompt, kLoPrompt, kMaxOutputPrompt, kMaxOrderPrompt})
             if (!Given(q)) return "--table-only needs --rf, --lo, --if and --order";
     }
-    if ((ChartOptions.tableOnly || ChartOptions.loSweep) && ChartOptions.tableFile.empty())
+    // --table-only with a chart or report asked for writes the table only where --table says.
+    const bool tableOnly = ChartOptions.tableOnly && !ChartOptions.plan.wanted();
+    if ((tableOnly || ChartOptions.loSweep) && ChartOptions.tableFile.empty())
         ChartOptions.tableFile.assign(1, '-');
     return "";
 }
@@ -424,6 +470,12 @@ std::string WriteSpurTableFile() {
 }
 
 namespace {
+
+// The plan chart and report the flags ask for, of the run's plan (and its L.O. ranking).
+std::string WritePlanFilesOfRun() {
+    if (!ChartOptions.plan.wanted()) return "";
+    return WritePlanFiles(ChartOptions.plan, planner::Plan(PlanRequestOfRun()), LoRanking);
+}
 
 void Say(const char* program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
@@ -501,7 +553,8 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
         try {
             ParametersFromOptions();
             TabulateSpurLines();
-            const std::string error = WriteSpurTableFile();
+            std::string error = WritePlanFilesOfRun();
+            if (error.empty() && !ChartOptions.tableFile.empty()) error = WriteSpurTableFile();
             if (!error.empty()) return failed(kOutputFailedExitCode, error);
             return ReportPlan(program);
         } catch (const platform::ProgramExit& e) {
@@ -518,9 +571,11 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
                             ProgramOptionsOf(build), [table, onOutput] {
                                 RunProgram();
                                 WarnOfEmptyChart();
-                                // A file is written while the run's files are counted.
-                                if (!table || onOutput) return;
-                                if (std::string error = WriteSpurTableFile(); !error.empty())
+                                // The files are written while the run's files are counted.
+                                std::string error = WritePlanFilesOfRun();
+                                if (error.empty() && table && !onOutput)
+                                    error = WriteSpurTableFile();
+                                if (!error.empty())
                                     throw platform::ProgramExit(kOutputFailedExitCode, error);
                             });
     if (code != 0) return code;

@@ -6,11 +6,14 @@
 //   --table=FILE  --table-only
 //   --levels=FILE --levels-at=DBM --rf-level=DBM --wanted=M,N --threshold=DBC
 //   --lo=MIN:MAX:STEP --check                                       (the frequency plan)
+//   --chart=FILE (.svg, .pdf, .png; repeatable)  --report=FILE.html
+//   --unit=NAME  --title=TEXT
 //
 // A flag answers its questions; a question without one is asked as before. A filter flag answers
 // the boundary questions: the filter not given gets "N". When all nine chart answers are given,
 // every later question without a flag gets "N", so that the run asks nothing.
 #pragma once
+#include "app/plan_files.h"
 #include "app/program.h"
 #include "planner/plan.h"
 #include "platform/core/option_table.h"
@@ -36,6 +39,7 @@ struct ChartOptionsRecord {
     std::optional<planner::Product> wanted;
     std::optional<planner::LoSweep> loSweep; // --lo=MIN:MAX:STEP
     bool check = false;
+    PlanFilesRequest plan; // --chart, --report, --unit, --title
 };
 
 extern ChartOptionsRecord ChartOptions;

@@ -1,6 +1,6 @@
 #include "platform/host/terminal_picture.h"
 
-#include "platform/host/host_library.h"
+#include "platform/core/host_library.h"
 #include "platform/host/monitor_picture.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/core/cpu_pace.h"
 #include "platform/dos/console.h"
-#include "platform/host/host_library.h"
+#include "platform/core/host_library.h"
 #include "platform/host/monitor_picture.h"
 #include "platform/host/screen_snapshot.h"
 #include "platform/host/terminal.h"

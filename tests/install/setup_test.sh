@@ -2,7 +2,7 @@
 # tools/setup.sh on a machine where nothing is installed, with apt-get, id and dpkg-query stood in
 # for: as root it installs without sudo; as a user without sudo it installs nothing and says what
 # to run; --run-only asks for nothing that only the tests use, and a build configured without the
-# tests looks for none of it.
+# tests looks for none of it (cairo draws the plan chart, so the programs' build needs it).
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
@@ -25,10 +25,12 @@ setup 0 || fail "as root: setup.sh failed"
 grep -q '^apt-get install -y -qq .*libgtest-dev' "$work/log" || fail "as root: nothing installed"
 setup 0 --run-only || fail "as root, --run-only: setup.sh failed"
 installed=$(grep '^apt-get install' "$work/log")
-for only_tests in libcairo2-dev libgtest-dev libbenchmark-dev xvfb tmux poppler-utils; do
+for only_tests in libgtest-dev libbenchmark-dev xvfb tmux poppler-utils chromium; do
   grep -qw -- "$only_tests" <<<"$installed" && fail "--run-only installs $only_tests"
 done
-grep -qw libsdl2-dev <<<"$installed" || fail "--run-only leaves out libsdl2-dev"
+for needed in libsdl2-dev libcairo2-dev fonts-dejavu-core; do
+  grep -qw -- "$needed" <<<"$installed" || fail "--run-only leaves out $needed"
+done
 
 if setup 1000; then fail "as a user without sudo: setup.sh succeeded"; fi
 [ ! -e "$work/log" ] || fail "as a user without sudo: apt-get was run"
@@ -38,8 +40,8 @@ grep -q "su -c 'apt-get update && apt-get install -y build-essential" "$work/out
 
 # A build without the tests needs none of their libraries.
 cmake -S "$source_dir" -B "$work/build" -DSPUR_TESTS=OFF -DSPUR_BENCH=OFF >/dev/null
-if grep -qiE '^(CAIRO|X11|GTest|benchmark)[A-Za-z_]*:' "$work/build/CMakeCache.txt"; then
-  grep -iE '^(CAIRO|X11|GTest|benchmark)' "$work/build/CMakeCache.txt"
+if grep -qiE '^(X11|GTest|benchmark)[A-Za-z_]*:' "$work/build/CMakeCache.txt"; then
+  grep -iE '^(X11|GTest|benchmark)' "$work/build/CMakeCache.txt"
   fail "a build without the tests looks for what only the tests use"
 fi
 echo "setup.sh: root without sudo, no sudo, --run-only: as expected"

@@ -1,4 +1,4 @@
-#include "platform/host/host_library.h"
+#include "platform/core/host_library.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // Host libraries loaded at their first use: the table of a library that is there works; a library
 // that cannot be loaded, or one that lacks a function, gives no table and a reason that names it,
 // at the first call and at every later one.
-#include "platform/host/host_library.h"
+#include "platform/core/host_library.h"
 
 #include <gtest/gtest.h>
 

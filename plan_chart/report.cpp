@@ -1,0 +1,168 @@
+#include "plan_chart/report.h"
+
+#include "plan_chart/svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace plan_chart {
+
+namespace {
+
+// The product table shows this many rows at a time.
+constexpr std::size_t kPageRows = 250;
+
+std::string Json(std::string_view text) {
+    std::string o = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += c;
+        } else if (c == '<') {
+            o += "\\u003c"; // no "</script>" inside the data
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            o += ' ';
+        } else {
+            o += c;
+        }
+    }
+    return o + "\"";
+}
+
+std::string JsonNumber(double v) {
+    return std::isfinite(v) ? ShortestText(v) : "null";
+}
+
+std::string Data(const Scene& s, const ChartInput& in) {
+    std::string o = "{\"plot\":[" + ShortestText(s.plot.left) + "," + ShortestText(s.plot.top) +
+                    "," + ShortestText(s.plot.right) + "," + ShortestText(s.plot.bottom) + "]";
+    o += ",\"x\":[" + ShortestText(s.x.low) + "," + ShortestText(s.x.high) + "],\"y\":[" +
+         ShortestText(s.y.low) + "," + ShortestText(s.y.high) + "]";
+    o += ",\"unit\":" + Json(in.unit) + ",\"levels\":" + (in.levels ? "true" : "false");
+    o += ",\"clean\":[";
+    for (std::size_t i = 0; i < in.clean.size(); ++i)
+        o += (i ? ",[" : "[") + ShortestText(in.clean[i].low) + "," +
+             ShortestText(in.clean[i].high) + "]";
+    o += "],\"products\":[";
+    for (std::size_t i = 0; i < in.products.size(); ++i) {
+        const Product& p = in.products[i];
+        if (i) o += ",\n";
+        o += "[" + std::to_string(p.m) + "," + std::to_string(p.n) + "," +
+             std::to_string(Order(p)) + "," + Json(p.kind) + "," + Json(p.name) + "," +
+             (p.level ? JsonNumber(*p.level) : "null") + "," + JsonNumber(p.line.x0) + "," +
+             JsonNumber(p.line.y0) + "," + JsonNumber(p.line.x1) + "," + JsonNumber(p.line.y1);
+        if (p.span)
+            o += ",[" + ShortestText(p.span->input.low) + "," + ShortestText(p.span->input.high) +
+                 "," + ShortestText(p.span->output.low) + "," + ShortestText(p.span->output.high) +
+                 "]";
+        else
+            o += ",null";
+        o += "]";
+    }
+    return o + "]}";
+}
+
+std::string Cell(const std::string& text, const char* cls = nullptr) {
+    return std::string(cls ? "<td class=\"" + std::string(cls) + "\">" : "<td>") + XmlEscape(text) +
+           "</td>";
+}
+
+std::string SpanText(const Range& r) {
+    return ShortestText(r.low) + " – " + ShortestText(r.high);
+}
+
+std::string ProductTable(const ChartInput& in) {
+    // The products in the filter window first, by order; then the others by order.
+    std::vector<std::size_t> rows(in.products.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+        const Product &p = in.products[a], &q = in.products[b];
+        return std::make_pair(!p.span, Order(p)) < std::make_pair(!q.span, Order(q));
+    });
+    const std::string unit = in.unit.empty() ? "" : " (" + XmlEscape(in.unit) + ")";
+    std::string o;
+    if (rows.size() > kPageRows)
+        o += "<p id=\"pager\"><button type=\"button\" class=\"prev\">previous rows</button>"
+             "<output>rows 1–" +
+             std::to_string(kPageRows) + " of " + std::to_string(rows.size()) +
+             "</output><button type=\"button\" class=\"next\">next rows</button></p>\n";
+    o += "<table id=\"products\" data-page=\"" + std::to_string(kPageRows) +
+         "\"><caption>Products on the chart</caption><thead><tr>"
+         "<th>M,N</th><th>order</th><th>kind</th><th>name</th><th>level (dBc)</th>"
+         "<th>input in window" +
+         unit + "</th><th>output in window" + unit + "</th></tr></thead><tbody>\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t i = rows[r];
+        const Product& p = in.products[i];
+        o += "<tr data-p=\"" + std::to_string(i) + "\" class=\"o" + std::to_string(Order(p)) +
+             (p.span ? " in" : "") + "\" tabindex=\"0\"" + (r >= kPageRows ? " hidden" : "") + ">";
+        o += Cell(ProductLabel(p), "mn") + Cell(std::to_string(Order(p))) + Cell(p.kind) +
+             Cell(p.name) + Cell(p.level ? ShortestText(*p.level) : "");
+        o += p.span ? Cell(SpanText(p.span->input)) + Cell(SpanText(p.span->output))
+                    : "<td colspan=\"2\" class=\"out\">not in the window</td>";
+        o += "</tr>\n";
+    }
+    return o + "</tbody></table>\n";
+}
+
+std::string CleanTable(const ChartInput& in) {
+    std::string o = "<table id=\"clean\"><caption>Clean bands of the input</caption><thead><tr>"
+                    "<th>from</th><th>to</th><th>width</th></tr></thead><tbody>\n";
+    if (in.clean.empty()) o += "<tr><td colspan=\"3\">none</td></tr>\n";
+    for (const Range& r : in.clean)
+        o += "<tr>" + Cell(ShortestText(r.low)) + Cell(ShortestText(r.high)) +
+             Cell(ShortestText(r.high - r.low)) + "</tr>\n";
+    return o + "</tbody></table>\n";
+}
+
+std::string Summary(const ChartInput& in) {
+    const long inWindow = std::count_if(in.products.begin(), in.products.end(),
+                                        [](const Product& p) { return bool(p.span); });
+    const std::string u = in.unit.empty() ? "" : " " + in.unit;
+    std::string t = "L.O. " + ShortestText(in.lo) + u + "; input " + ShortestText(in.input.low) +
+                    " – " + ShortestText(in.input.high) + u + ", output " +
+                    ShortestText(in.output.low) + " – " + ShortestText(in.output.high) + u +
+                    "; orders up to " + std::to_string(in.maxOrder) + "; " +
+                    std::to_string(in.products.size()) + " product lines";
+    if (in.inputFilter || in.outputFilter)
+        t += ", " + std::to_string(inWindow) + " of them in the filter window";
+    return XmlEscape(t) + ".";
+}
+
+} // namespace
+
+std::string ReportHtml(const Scene& s, const ChartInput& in) {
+    const std::string title = in.title.empty() ? DefaultTitle(in) : in.title;
+    std::string o = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                    "<title>" +
+                    XmlEscape(title) + "</title>\n<style>\n" + kReportStyle +
+                    "</style>\n</head>\n<body>\n";
+    o += "<header><h1>" + XmlEscape(title) + "</h1><p>" + Summary(in) + "</p></header>\n";
+    o += "<main>\n<section id=\"chart-panel\" aria-label=\"chart\">\n<div class=\"controls\">";
+    o += "<label>highest order shown <input type=\"range\" id=\"order\" min=\"1\" max=\"" +
+         std::to_string(std::max(in.maxOrder, 1)) + "\" value=\"" +
+         std::to_string(std::max(in.maxOrder, 1)) + "\"> <output id=\"order-value\">" +
+         std::to_string(in.maxOrder) + "</output></label>";
+    if (in.levels) {
+        const int t = int(std::floor(in.threshold.value_or(-120)));
+        o += "<label>levels from <input type=\"range\" id=\"threshold\" min=\"-120\" max=\"0\" "
+             "step=\"1\" value=\"" +
+             std::to_string(std::clamp(t, -120, 0)) + "\"> <output id=\"threshold-value\">" +
+             std::to_string(std::clamp(t, -120, 0)) + "</output> dBc</label>";
+    }
+    o += "<button type=\"button\" id=\"reset\">whole chart</button></div>\n";
+    o += "<div id=\"chart\" tabindex=\"0\" aria-describedby=\"chart-help\">" + SceneSvg(s, in) +
+         "<div id=\"tip\" role=\"status\" hidden></div></div>\n";
+    o += "<p id=\"chart-help\" class=\"hint\">Hover or tap a line to see what it is, click it to "
+         "find its row. Wheel or pinch to zoom, drag to pan; with the chart focused the arrow "
+         "keys pan, + and − zoom, 0 shows the whole chart, Escape clears the selection.</p>\n";
+    o += "</section>\n<section id=\"tables\">\n" + ProductTable(in) + CleanTable(in) +
+         "</section>\n</main>\n";
+    o += "<script type=\"application/json\" id=\"plan-data\">" + Data(s, in) + "</script>\n";
+    o += "<script>\n" + std::string(kReportScript) + "</script>\n</body>\n</html>\n";
+    return o;
+}
+
+} // namespace plan_chart
