@@ -9,7 +9,7 @@ uint16_t KeyboardBios::take() {
 }
 
 uint16_t KeyboardBios::waitKey() {
-    if (!hasKey()) m_.keyWanted();
+    m_.keyWanted();
     while (!hasKey()) {
         if (!interactive()) break;
         m_.idle();

@@ -28,6 +28,11 @@ class KeyboardBios {
     uint16_t peek() const { return buffer_.front(); }
     uint16_t take();
     void clear() { buffer_.clear(); }
+    // Drops the keys typed so far, as a flush of the keyboard before "press a key" does; Ctrl-C
+    // (code 3) stays, to stop the program as typed.
+    void dropTypedAhead() {
+        std::erase_if(buffer_, [](uint16_t k) { return (k & 0xFF) != 3; });
+    }
     // Waits for a key and takes it. While none is buffered the machine idles (host pollers
     // deliver terminal keys); where answers come as lines, a wait never blocks: it gives Enter.
     uint16_t waitKey();

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,7 @@ class HostPoller {
 class KeyWaitObserver {
   public:
     virtual ~KeyWaitObserver() = default;
-    // The system asks for a key and none is waiting.
+    // The system asks for a key (one may be buffered already: typed before the wait began).
     virtual void keyWanted() = 0;
     // A key was handed to the system: the wait is over.
     virtual void keyDelivered() = 0;
@@ -119,6 +120,12 @@ class Machine {
     // A stop asked for is taken, and every few milliseconds of host time the pollers get a
     // busyPoll.
     void hostCheck();
+    // The same at once, whenever the last look was: what the host holds for the system (keys
+    // typed so far) reaches it now.
+    void hostCheckNow() {
+        lastBusyPollMicros_ = std::numeric_limits<int64_t>::min() / 2;
+        hostCheck();
+    }
     // What ends the program when a stop is taken (it throws); without one a stop stays pending.
     void setStopHandler(std::function<void(int exitCode)> handler) {
         stopHandler_ = std::move(handler);

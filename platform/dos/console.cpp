@@ -178,8 +178,11 @@ void installDosConsole(Machine& m, Dos& dos) {
             out(r.dl());
             return;
         }
+        // The program asks for a key, also when one is buffered already (the second half of an
+        // extended key belongs to the key before): the host may save the picture shown and drop
+        // what was typed before it was on the screen.
+        if (!con.scanPending()) m.keyWanted();
         if (!con.charWaiting()) {
-            m.keyWanted(); // the program waits for a key
             if (!con.keyboard().interactive()) {
                 // Answers come as lines: nobody presses keys, a wait for one goes on at once.
                 r.zero = false;

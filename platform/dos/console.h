@@ -25,6 +25,8 @@ class ConsoleDevice final : public DosConsole {
     // its scan code on the next call.
     uint8_t nextChar();
     bool charWaiting() const { return pendingScan_ != 0 || kb_.hasKey(); }
+    // The scan code of an extended key waits: the key was taken, its second byte not yet.
+    bool scanPending() const { return pendingScan_ != 0; }
     // Ctrl-C seen by a function that honours it: "^C" is echoed and the program ends.
     [[noreturn]] void breakProgram();
 

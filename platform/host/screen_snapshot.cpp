@@ -29,10 +29,17 @@ void ScreenSnapshots::keyWanted() {
     const auto* displays = m_.get<DisplayRegistry>();
     GraphicsAdapter* shown = displays ? displays->pictureShown() : nullptr;
     if (!shown) return;
+    // A key typed before the picture was on the screen does not end its wait: it was meant for
+    // what came before (a second Enter typed while the chart was still being drawn).
+    auto* kb = m_.get<KeyboardBios>();
+    if (kb && kb->interactive()) {
+        m_.hostCheckNow();
+        kb->dropTypedAhead();
+    }
     shown->capture(shot_);
     const std::string path = save();
     if (path.empty()) return;
-    if (auto* kb = m_.get<KeyboardBios>(); kb && kb->host()) {
+    if (kb && kb->host()) {
         kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");
         noted_ = true;
     }

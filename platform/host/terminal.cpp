@@ -343,6 +343,8 @@ void TerminalHost::drawPicture() {
     out += picture_->draw(shown->frame(), room, columns, rows);
     out += "\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H\x1b[2K" + noteText_;
     emit(out);
+    noteShown_ = true;
+    noteRow_ = size.rows;
     pictureCost_ = nowMs() - now;
     pictureLook_ = now + pictureCost_;
     cursorHidden_ = true;
@@ -375,10 +377,13 @@ void TerminalHost::refresh() {
     }
     if (!video_.textPageVisible()) {
         shownValid_ = false; // the whole page is drawn again when text comes back
-        if (picturesReady())
+        if (picturesReady()) {
             drawPicture();
-        else if (!noteText_.empty() && !noteShown_)
+            // A note that came after the picture (the picture itself unchanged).
+            if (!noteShown_) showNote(terminalSize().rows, 0);
+        } else if (!noteText_.empty() && !noteShown_) {
             showNote(terminalSize().rows, 0);
+        }
         return;
     }
     if (pictureShown_) {

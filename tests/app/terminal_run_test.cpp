@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +85,29 @@ TEST_F(TerminalRun, DialogFollowsRowAfterRowOnTheColourEga) {
     for (const auto& [row, text] : expected)
         EXPECT_EQ(rows[row], text) << "row " << row;
     Type("N");
+}
+
+// Enter typed twice at once over the filled-in diagram: the first ends its wait, the second was
+// typed before the chart was on the screen and does not end the chart's wait. The chart is
+// shown and saved as screen-3.png; the next key brings the filter question.
+// (The 640x200 EGA, whose text page comes back after the half-second mode switch.)
+TEST_F(TerminalRun, AKeyTypedBeforeThePictureDoesNotEndItsWait) {
+    Start("", "--display=terminal --adapter=ega");
+    std::vector<testsupport::DialogStep> steps = testsupport::TypicalChartDialog();
+    steps.pop_back(); // screen-3.png: the key typed with the one before
+    for (const testsupport::DialogStep& s : steps) {
+        ASSERT_TRUE(WaitFor(s.prompt)) << s.prompt << "\n" << Pane();
+        if (s.prompt != std::string("screen-2.png")) Type(s.answer);
+    }
+    tmux->Keys("Enter Enter");
+    ASSERT_TRUE(WaitFor("screen-3.png")) << Pane();
+    EXPECT_TRUE(std::filesystem::exists(dir / "screen-3.png"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(Pane().find("ADD I/O FILTER"), std::string::npos) << Pane();
+    EXPECT_NE(Pane().find("screen-3.png"), std::string::npos) << Pane();
+    Type("");
+    ASSERT_TRUE(WaitFor("ADD I/O FILTER BOUNDARY LINES (Y/N) ?")) << Pane();
+    tmux->Keys("C-c");
 }
 
 } // namespace
