@@ -70,7 +70,7 @@ plan_chart::ChartInput ChartInputOf(const planner::Plan& plan, const PlanFilesRe
     for (const planner::CleanBand& b : bands)
         in.clean.push_back({b.span.inputFrom, b.span.inputTo});
     for (const planner::LoRank& rank : ranking)
-        in.ranking.push_back({rank.lo, long(rank.inWindow), rank.worstDbc,
+        in.ranking.push_back({rank.lo, rank.wanted.has_value(), long(rank.inWindow), rank.worstDbc,
                               rank.worstProduct ? Text(*rank.worstProduct) : "", rank.widestClean});
     in.unit = request.unit;
     in.title = request.title;

@@ -35,6 +35,7 @@ struct Product {
 // One L.O. of a search, best first.
 struct RankedLo {
     double lo = 0;
+    bool wanted = true; // false: no (single) wanted product at this L.O., nothing ranked
     long inWindow = 0;
     std::optional<double> worstDbc;
     std::string worstProduct; // "M,N" or empty

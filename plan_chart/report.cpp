@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace plan_chart {
@@ -116,6 +117,85 @@ std::string CleanTable(const ChartInput& in) {
     return o + "</tbody></table>\n";
 }
 
+// The L.O. search: its ranking as a small plot (the unwanted products in the window, or the
+// worst level when the plan has levels, over the L.O.) and as a table, best first.
+std::string RankingSection(const ChartInput& in) {
+    if (in.ranking.empty()) return "";
+    const bool levels = in.levels;
+    double loMin = in.ranking[0].lo, loMax = loMin, vMin = 0, vMax = 1;
+    bool first = true;
+    for (const RankedLo& r : in.ranking) {
+        if (!r.wanted) continue;
+        loMin = std::min(loMin, r.lo);
+        loMax = std::max(loMax, r.lo);
+        const double v = levels ? r.worstDbc.value_or(0) : double(r.inWindow);
+        if (first) vMin = vMax = v;
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+        first = false;
+    }
+    if (!levels) vMin = 0;
+    if (vMax <= vMin) vMax = vMin + 1;
+    if (loMax <= loMin) loMax = loMin + 1;
+    const double W = 640, H = 230, L = 56, R = 620, T = 28, B = 190;
+    auto X = [&](double lo) { return L + (lo - loMin) / (loMax - loMin) * (R - L); };
+    auto Y = [&](double v) { return B - (v - vMin) / (vMax - vMin) * (B - T); };
+    auto n = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return std::string(buf);
+    };
+    std::string o = "<section id=\"ranking\"><h2>L.O. search</h2>\n<svg "
+                    "xmlns=\"http://www.w3.org/2000/svg\" class=\"ranking\" viewBox=\"0 0 " +
+                    n(W) + " " + n(H) + "\" width=\"" + n(W) + "\" height=\"" + n(H) +
+                    "\" role=\"img\" aria-label=\"" +
+                    (levels ? "worst level" : "unwanted products in the window") +
+                    " over the L.O.\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n";
+    const double xs = TicStep(loMin, loMax, 8), ys = TicStep(vMin, vMax, 5);
+    for (double v = std::ceil(vMin / ys - 1e-9) * ys; v <= vMax + ys * 1e-9; v += ys)
+        o += "<line x1=\"" + n(L) + "\" x2=\"" + n(R) + "\" y1=\"" + n(Y(v)) + "\" y2=\"" +
+             n(Y(v)) + "\" stroke=\"#dddddd\"/><text x=\"" + n(L - 6) + "\" y=\"" + n(Y(v) + 4) +
+             "\" text-anchor=\"end\">" + TicText(v, ys) + "</text>\n";
+    for (double v = std::ceil(loMin / xs - 1e-9) * xs; v <= loMax + xs * 1e-9; v += xs)
+        o += "<text x=\"" + n(X(v)) + "\" y=\"" + n(B + 16) + "\" text-anchor=\"middle\">" +
+             TicText(v, xs) + "</text>\n";
+    o += "<rect x=\"" + n(L) + "\" y=\"" + n(T) + "\" width=\"" + n(R - L) + "\" height=\"" +
+         n(B - T) + "\" fill=\"none\" stroke=\"#222222\"/>\n";
+    o += "<text x=\"" + n((L + R) / 2) + "\" y=\"" + n(H - 4) +
+         "\" text-anchor=\"middle\" font-size=\"12\">L.O." +
+         (in.unit.empty() ? "" : " (" + XmlEscape(in.unit) + ")") + "</text>\n";
+    std::vector<const RankedLo*> byLo;
+    for (const RankedLo& r : in.ranking)
+        if (r.wanted && (!levels || r.worstDbc)) byLo.push_back(&r);
+    std::sort(byLo.begin(), byLo.end(), [](auto a, auto b) { return a->lo < b->lo; });
+    std::string points;
+    for (const RankedLo* r : byLo)
+        points += n(X(r->lo)) + "," + n(Y(levels ? *r->worstDbc : double(r->inWindow))) + " ";
+    o += "<polyline fill=\"none\" stroke=\"#4477aa\" stroke-width=\"1.5\" points=\"" + points +
+         "\"/>\n";
+    for (std::size_t i = 0; i < byLo.size(); ++i) {
+        const RankedLo* r = byLo[i];
+        const bool best = r == &in.ranking.front();
+        o += "<circle cx=\"" + n(X(r->lo)) + "\" cy=\"" +
+             n(Y(levels ? *r->worstDbc : double(r->inWindow))) + "\" r=\"" + (best ? "5" : "3") +
+             "\" fill=\"" + (best ? "#cc6677" : "#4477aa") + "\"><title>L.O. " +
+             ShortestText(r->lo) + "</title></circle>\n";
+    }
+    o += "<text x=\"" + n(L) + "\" y=\"" + n(T - 10) + "\">" +
+         (levels ? "worst level in the window (dBc)" : "unwanted products in the window") +
+         "</text>\n</svg>\n";
+    o += "<table id=\"lo-ranking\"><caption>L.O. values, best first</caption><thead><tr><th>L.O."
+         "</th><th>in window</th><th>worst (dBc)</th><th>worst product</th><th>widest clean band"
+         "</th></tr></thead><tbody>\n";
+    for (const RankedLo& r : in.ranking)
+        o += !r.wanted ? "<tr>" + Cell(ShortestText(r.lo)) +
+                             "<td colspan=\"4\" class=\"out\">no single wanted product</td></tr>\n"
+                       : "<tr>" + Cell(ShortestText(r.lo)) + Cell(std::to_string(r.inWindow)) +
+                             Cell(r.worstDbc ? ShortestText(*r.worstDbc) : "") +
+                             Cell(r.worstProduct) + Cell(ShortestText(r.widestClean)) + "</tr>\n";
+    return o + "</tbody></table>\n</section>\n";
+}
+
 std::string Summary(const ChartInput& in) {
     const long inWindow = std::count_if(in.products.begin(), in.products.end(),
                                         [](const Product& p) { return bool(p.span); });
@@ -159,7 +239,7 @@ std::string ReportHtml(const Scene& s, const ChartInput& in) {
          "find its row. Wheel or pinch to zoom, drag to pan; with the chart focused the arrow "
          "keys pan, + and − zoom, 0 shows the whole chart, Escape clears the selection.</p>\n";
     o += "</section>\n<section id=\"tables\">\n" + ProductTable(in) + CleanTable(in) +
-         "</section>\n</main>\n";
+         RankingSection(in) + "</section>\n</main>\n";
     o += "<script type=\"application/json\" id=\"plan-data\">" + Data(s, in) + "</script>\n";
     o += "<script>\n" + std::string(kReportScript) + "</script>\n</body>\n</html>\n";
     return o;

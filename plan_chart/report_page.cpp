@@ -277,7 +277,8 @@ const over = document.createElementNS(NS, "svg");
 over.setAttribute("id", "over");
 over.setAttribute("viewBox", svg.getAttribute("viewBox"));
 over.setAttribute("aria-hidden", "true");
-const mark = el("line", { "stroke-width": 5, "stroke-linecap": "round", "stroke-opacity": 0.85 });
+const mark = el("line", { "stroke-width": 8, "stroke-linecap": "round", "stroke-opacity": 0.3,
+                          stroke: "#000000" });
 over.append(mark);
 chart.insertBefore(over, tip);
 let hovered = -1;
@@ -289,7 +290,6 @@ function showTip(i, X, Y) {
     mark.setAttribute("y1", py(p[7]));
     mark.setAttribute("x2", px(p[8]));
     mark.setAttribute("y2", py(p[9]));
-    mark.setAttribute("stroke", lineOf[i] ? lineOf[i].getAttribute("stroke") : "#000");
     mark.dataset.p = i;
   }
   over.style.visibility = i >= 0 ? "visible" : "hidden";

@@ -221,7 +221,7 @@ void AddLegend(Scene& s, const ChartInput& in) {
             s.elements.push_back(
                 Text(Role::Legend, {x + 27, at + 4}, ShortestText(v), 11, Anchor::Start));
         }
-        y = top + height + 14;
+        y = top + height + 24;
         Element unknown = Line(Role::Legend, {x, y}, {x + 24, y}, kUnknownColour, 1.5);
         unknown.dashed = true;
         s.elements.push_back(unknown);

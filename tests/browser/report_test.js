@@ -154,14 +154,47 @@ async function main() {
     const png = decodePng(fs.readFileSync(path.join(dir, "c.png")));
     const seen = decodePng(Buffer.from(shot));
     const c = compare(png, seen);
-    check(c.badBlocks < 0.02 && c.meanDiff < 3, "the page's chart looks like the PNG chart",
+    check(c.badBlocks < 0.01 && c.meanDiff < 3, "the page's chart looks like the PNG chart",
           `${(c.badBlocks * 100).toFixed(2)}% blocks differ, mean ${c.meanDiff.toFixed(2)}`);
     console.log(`     page vs PNG: ${(c.badBlocks * 100).toFixed(2)}% of 8x8 blocks differ, mean difference ${c.meanDiff.toFixed(2)}`);
+
+    // On paper: the chart and the tables, not the controls.
+    await page.emulateMediaType("print");
+    const printed = await page.evaluate(() => ({
+      controls: getComputedStyle(document.querySelector(".controls")).display,
+      chart: document.querySelector("#chart > svg").getBoundingClientRect().width,
+      rows: [...document.querySelectorAll("#products tbody tr")].filter(r => r.getBoundingClientRect().height > 0).length,
+    }));
+    await page.emulateMediaType("screen");
+    check(printed.controls === "none" && printed.chart > 500 && printed.rows === products.length,
+          "the print style keeps the chart and every row, not the controls", JSON.stringify(printed));
 
     // Nothing but the file itself was asked for.
     const foreign = requests.filter(u => u !== url && !u.startsWith("data:"));
     check(foreign.length === 0, "the page fetches nothing", foreign.join(" "));
     if (process.env.SPUR_REPORT_SHOT) fs.copyFileSync(path.join(dir, "screenshot.png"), process.env.SPUR_REPORT_SHOT);
+
+    // With levels: the tooltip tells the level, and the threshold slider hides the weaker lines.
+    execFileSync(program, [...typical, "--table-only", "--levels=" + path.join(__dirname, "../../planner/examples/levels-example.csv"),
+                           "--threshold=-60", "--report=l.html"], { cwd: dir, stdio: ["ignore", "ignore", "pipe"] });
+    const lurl = "file://" + path.join(dir, "l.html");
+    await page.goto(lurl, { waitUntil: "load" });
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1");
+    const lproducts = await page.evaluate(() => JSON.parse(document.getElementById("plan-data").textContent).products);
+    const lw = lproducts.findIndex(p => p[4] === "wanted");
+    const [lx, ly] = await middle(lw);
+    await page.mouse.move(lx, ly);
+    tip = await tipText();
+    check(/level 0 dBc/.test(tip), "with levels the tooltip gives the wanted product's level", tip);
+    check(await visible() === lproducts.length, "every line is shown at the threshold of the run (-60 dBc)");
+    await page.focus("#threshold");
+    for (let i = 0; i < 30; ++i) await page.keyboard.press("ArrowRight"); // -30 dBc
+    const strong = lproducts.filter(p => p[5] === null || p[5] >= -30).length;
+    check(await page.$eval("#threshold-value", o => o.textContent) === "-30" && await visible() === strong &&
+          strong < lproducts.length, `the threshold at -30 dBc leaves the ${strong} lines at or above it (or of unknown level)`,
+          await visible());
+    const foreignToo = requests.filter(u => u !== url && u !== lurl && !u.startsWith("data:"));
+    check(foreignToo.length === 0, "neither page fetches anything", foreignToo.join(" "));
   } finally {
     await close();
   }
