@@ -8,7 +8,7 @@ set -euo pipefail
 run=(build-essential cmake pkg-config zlib1g-dev libsdl2-dev libchafa-dev libhersheyfont-dev
      man-db libcairo2-dev fonts-dejavu-core)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev hp2xx xvfb xauth xdotool tmux poppler-utils jq
-       chromium)
+       chromium librsvg2-bin)
 pkgs=("${run[@]}")
 case "${1:-}" in
   --run-only) ;;

@@ -58,14 +58,23 @@ void Plotter7475::commandText(std::string_view text) {
     files_->hpgl.write(text);
 }
 
-void Plotter7475::strokeStart(const PenStyle& style, PlotPoint from) {
+void Plotter7475::penStyle(const PenStyle& style) {
     beginPlot();
     if (!styleSent_ || !(style == style_)) {
         sheet_->style(style);
         style_ = style;
         styleSent_ = true;
     }
+}
+
+void Plotter7475::strokeStart(const PenStyle& style, PlotPoint from) {
+    penStyle(style);
     sheet_->moveTo(from);
+}
+
+void Plotter7475::glyph(const PenStyle& style, uint8_t c, PlotPoint cell, const Lettering& l) {
+    penStyle(style);
+    sheet_->glyph(c, cell, l);
 }
 
 void Plotter7475::strokeTo(PlotPoint to) {

@@ -48,6 +48,8 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     void commandText(std::string_view text) override;
     void strokeStart(const PenStyle& style, PlotPoint from) override;
     void strokeTo(PlotPoint to) override;
+    void glyph(const PenStyle& style, uint8_t c, PlotPoint cell, const Lettering& l) override;
+    void penStyle(const PenStyle& style);
     // Opens the files of the next plot when it has none yet.
     void beginPlot();
     void endPlot();

@@ -1,7 +1,10 @@
 // The plotter's character set, drawn with the pen: the simplex Roman face of the Hershey stroke
 // fonts, loaded once from the system's font files.
 #pragma once
+#include "platform/devices/plotter7475_sheet.h"
+
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -30,5 +33,31 @@ class StrokeFont {
   private:
     FontGlyph glyphs_[256];
 };
+
+// The strokes of glyph g drawn in the cell whose lower left corner is cell: each stroke's points
+// (plotter units) handed to stroke in turn. The glyph is centred on the body of the cell, the
+// character width across it and the capital height up.
+template <class Stroke>
+void PlaceGlyph(const FontGlyph& g, PlotPoint cell, const Lettering& l, Stroke&& stroke) {
+    const double sx = l.width / StrokeFont::kBodyWidth, sy = l.height / StrokeFont::kCapHeight;
+    const double centre = g.advance / 2.0;
+    std::vector<PlotPoint> points;
+    for (const std::vector<FontPoint>& s : g.strokes) {
+        if (s.empty()) continue;
+        points.clear();
+        for (FontPoint f : s) {
+            double u = l.width / 2 + (f.x - centre) * sx, v = f.y * sy;
+            points.push_back({cell.x + u * l.dirX - v * l.dirY, cell.y + u * l.dirY + v * l.dirX});
+        }
+        stroke(std::span<const PlotPoint>(points));
+    }
+}
+
+// Whether g leaves a mark: it has a stroke with a point.
+inline bool Inks(const FontGlyph& g) {
+    for (const std::vector<FontPoint>& s : g.strokes)
+        if (!s.empty()) return true;
+    return false;
+}
 
 } // namespace platform

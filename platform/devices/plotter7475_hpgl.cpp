@@ -296,21 +296,17 @@ void HpglInterpreter::drawLabel(const std::string& text) {
 }
 
 void HpglInterpreter::drawCharacter(uint8_t c, PlotPoint cell, double width, double height) {
-    const FontGlyph& g = StrokeFont::Simplex().glyph(c);
-    double sx = width / StrokeFont::kBodyWidth, sy = height / StrokeFont::kCapHeight;
-    // The glyph is centred on the body of the cell.
-    double centre = g.advance / 2.0;
-    auto place = [&](FontPoint f) {
-        double u = width / 2 + (f.x - centre) * sx, v = f.y * sy;
-        return PlotPoint{cell.x + u * dirX_ - v * dirY_, cell.y + u * dirY_ + v * dirX_};
-    };
-    for (const std::vector<FontPoint>& stroke : g.strokes) {
-        if (stroke.empty()) continue;
-        out_.strokeStart({pen_, kSolid, 0}, place(stroke[0]));
+    if (!Inks(StrokeFont::Simplex().glyph(c))) return;
+    out_.glyph({pen_, kSolid, 0}, c, cell, {width, height, dirX_, dirY_});
+    hasDrawn_ = true;
+}
+
+void PlotRecorder::glyph(const PenStyle& style, uint8_t c, PlotPoint cell, const Lettering& l) {
+    PlaceGlyph(StrokeFont::Simplex().glyph(c), cell, l, [&](std::span<const PlotPoint> stroke) {
+        strokeStart(style, stroke[0]);
         for (std::size_t i = 1; i < stroke.size(); ++i)
-            out_.strokeTo(place(stroke[i]));
-        hasDrawn_ = true;
-    }
+            strokeTo(stroke[i]);
+    });
 }
 
 void HpglInterpreter::execute(int m, const std::vector<double>& p) {

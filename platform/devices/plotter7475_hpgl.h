@@ -2,6 +2,7 @@
 // labels on the sheet, answers the output commands, and keeps the drawing commands it received as
 // an HP-GL file would hold them.
 #pragma once
+#include "platform/devices/plotter7475_font.h"
 #include "platform/devices/plotter7475_sheet.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ class PlotRecorder {
     // A pen-down stroke begins at from; strokeTo continues it.
     virtual void strokeStart(const PenStyle& style, PlotPoint from) = 0;
     virtual void strokeTo(PlotPoint to) = 0;
+    // The character c of a label drawn in its cell: by default its strokes one by one.
+    virtual void glyph(const PenStyle& style, uint8_t c, PlotPoint cell, const Lettering& l);
 };
 
 class HpglInterpreter {

@@ -20,23 +20,34 @@ std::vector<double> DashLengths(const PenStyle& style);
 
 // Turns the steps into runs: a run is drawn in one pen style, each stroke of it a subpath. The
 // dots of line type 0 become subpaths of no length, which the round pen tip draws as dots. A run
-// is split after a few thousand points so that no path grows without bound.
+// is split after a few thousand points so that no path grows without bound. The characters of
+// labels are handed to glyph() by a writer that places glyphs drawn once (placesGlyphs), else
+// drawn as their strokes.
 class PathWriter : public SheetWriter {
   public:
     void draw(std::span<const SheetStep> steps) final;
     void finish() final;
 
   protected:
-    explicit PathWriter(std::size_t maxRunPoints) : maxRunPoints_(maxRunPoints) {}
+    PathWriter(std::size_t maxRunPoints, bool placesGlyphs)
+        : maxRunPoints_(maxRunPoints), placesGlyphs_(placesGlyphs) {}
     virtual void beginRun(const PenStyle& style) = 0;
     virtual void endRun() = 0;
     virtual void moveTo(double x, double y) = 0;
     virtual void lineTo(double x, double y) = 0;
+    // Character c in its cell at (x, y), in the run's pen, solid.
+    virtual void glyph(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) {}
     // Writes the end of the file after the last run.
     virtual void complete() = 0;
 
   private:
+    // A point of the run (its beginning, or a split of a long one, first).
+    void runStep(SheetStep::Kind kind);
+    void point(SheetStep::Kind kind, double x, double y);
+
     std::size_t maxRunPoints_;
+    bool placesGlyphs_;
+    Lettering lettering_;
     PenStyle style_;
     bool inRun_ = false;
     bool dots_ = false;

@@ -3,6 +3,7 @@
 #include "platform/devices/plotter7475_paths.h"
 
 #include "platform/devices/file_sink.h"
+#include "platform/devices/plotter7475_font.h"
 #include "platform/formats/pdf.h"
 #include "platform/formats/png.h"
 #include "platform/formats/svg.h"
@@ -13,16 +14,76 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// SVG: plotter units as the user units, y turned up by the group's transform.
+// Where the glyphs of the lettering of a sheet are drawn once, each character placed again and
+// again: one figure per character and lettering, numbered in the order they are first used.
+class GlyphFigures {
+  public:
+    // The number of c's figure in lettering l; new ones are also listed in fresh().
+    int number(uint8_t c, const Lettering& l) {
+        std::size_t li = 0;
+        while (li < letterings_.size() && !(letterings_[li] == l))
+            ++li;
+        if (li == letterings_.size()) {
+            letterings_.push_back(l);
+            numbers_.emplace_back(256, -1);
+        }
+        int& n = numbers_[li][c];
+        if (n < 0) {
+            n = count_++;
+            fresh_.push_back({n, c, l});
+        }
+        return n;
+    }
+    struct Figure {
+        int number;
+        uint8_t c;
+        Lettering lettering;
+    };
+    // The figures made since the last call.
+    std::vector<Figure> takeFresh() { return std::exchange(fresh_, {}); }
+
+    // The strokes of a figure in tenths of a plotter unit from the cell's corner.
+    template <class Point> static std::vector<std::vector<Point>> Strokes(const Figure& f) {
+        std::vector<std::vector<Point>> out;
+        PlaceGlyph(StrokeFont::Simplex().glyph(f.c), {0, 0}, f.lettering,
+                   [&](std::span<const PlotPoint> stroke) {
+                       std::vector<Point>& s = out.emplace_back();
+                       for (PlotPoint p : stroke)
+                           s.push_back({std::llround(p.x * 10), std::llround(p.y * 10)});
+                   });
+        return out;
+    }
+
+  private:
+    std::vector<Lettering> letterings_;
+    std::vector<std::vector<int>> numbers_;
+    std::vector<Figure> fresh_;
+    int count_ = 0;
+};
+
+// "#rrggbb" of a pen.
+std::string PenHex(int pen) {
+    PenColour c = PenColourOf(pen);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", int(std::lround(c.r * 255)),
+                  int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
+    return colour;
+}
+
+// SVG: plotter units as the user units, y turned up by the group's transform. A run is a path of
+// its strokes; the characters drawn in it follow as uses of their symbols, in a group of the
+// run's colour.
 class SheetSvg final : public PathWriter {
   public:
     explicit SheetSvg(OutputFile& file)
-        : PathWriter(16384), sink_(file), svg_(sink_, 792, 612, kSheetWidth, kSheetHeight) {
+        : PathWriter(16384, true), sink_(file), svg_(sink_, 792, 612, kSheetWidth, kSheetHeight) {
         svg_.rect(kSheetWidth, kSheetHeight, "#ffffff");
         std::string group = "transform=\"matrix(1 0 0 -1 ";
         AppendNumber(group, kSheetOffsetX);
@@ -36,39 +97,118 @@ class SheetSvg final : public PathWriter {
 
   private:
     void beginRun(const PenStyle& style) override {
-        PenColour c = PenColourOf(style.pen);
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", int(std::lround(c.r * 255)),
-                      int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
-        svg_.beginPath(colour, DashLengths(style));
+        stroke_ = PenHex(style.pen);
+        dashes_ = DashLengths(style);
+        pathOpen_ = false;
     }
-    void endRun() override { svg_.endPath(); }
+    void endRun() override {
+        if (pathOpen_) svg_.endPath();
+        pathOpen_ = false;
+        endWord();
+        if (uses_.empty()) return;
+        for (const auto& [id, strokes] : freshSymbols_)
+            svg_.symbol(id, strokes);
+        freshSymbols_.clear();
+        svg_.beginGroup("stroke=\"" + stroke_ + "\"");
+        for (const Use& u : uses_)
+            svg_.use(u.id, u.tx, u.ty);
+        svg_.endGroup();
+        uses_.clear();
+    }
     // In tenths of a unit, so that the pen's steps keep their places.
     void moveTo(double x, double y) override {
+        open();
         svg_.moveTo(std::llround(x * 10), std::llround(y * 10));
     }
     void lineTo(double x, double y) override {
+        open();
         svg_.lineTo(std::llround(x * 10), std::llround(y * 10));
+    }
+    // The characters of a label stand in cells one advance apart: they are gathered into a
+    // word, whose symbol draws them all, so that a label met again is one use.
+    void glyph(uint8_t c, double x, double y, const Lettering& l) override {
+        const double advance = 1.5 * l.width;
+        if (!word_.empty() &&
+            (!(l == wordLettering_) || std::abs(x - (lastCellX_ + advance * l.dirX)) > 0.05 ||
+             std::abs(y - (lastCellY_ + advance * l.dirY)) > 0.05))
+            endWord();
+        if (word_.empty()) {
+            wordLettering_ = l;
+            wordX_ = x, wordY_ = y;
+        }
+        word_.push_back(char(c));
+        lastCellX_ = x, lastCellY_ = y;
+    }
+    void endWord() {
+        if (word_.empty()) return;
+        const std::string key = std::to_string(LetteringNumber(wordLettering_)) + ':' + word_;
+        auto [it, fresh] = symbols_.try_emplace(key, "");
+        if (fresh) {
+            it->second = (word_.size() == 1 ? "g" : "w") + std::to_string(symbols_.size() - 1);
+            const double advance = 1.5 * wordLettering_.width;
+            std::vector<std::vector<SvgWriter::Point>> strokes;
+            for (std::size_t i = 0; i < word_.size(); ++i) {
+                const long long dx = std::llround(double(i) * advance * wordLettering_.dirX * 10);
+                const long long dy = std::llround(double(i) * advance * wordLettering_.dirY * 10);
+                for (auto& stroke : GlyphFigures::Strokes<SvgWriter::Point>(
+                         {0, uint8_t(word_[i]), wordLettering_})) {
+                    for (SvgWriter::Point& p : stroke)
+                        p.tx += dx, p.ty += dy;
+                    strokes.push_back(std::move(stroke));
+                }
+            }
+            freshSymbols_.emplace_back(it->second, std::move(strokes));
+        }
+        uses_.push_back({it->second, std::llround(wordX_ * 10), std::llround(wordY_ * 10)});
+        word_.clear();
+    }
+    int LetteringNumber(const Lettering& l) {
+        for (std::size_t i = 0; i < letterings_.size(); ++i)
+            if (letterings_[i] == l) return int(i);
+        letterings_.push_back(l);
+        return int(letterings_.size()) - 1;
     }
     void complete() override {
         svg_.endGroup();
         svg_.finish();
     }
+    void open() {
+        if (!pathOpen_) svg_.beginPath(stroke_, dashes_);
+        pathOpen_ = true;
+    }
+    static std::string Id(int figure) { return "g" + std::to_string(figure); }
+
+    struct Use {
+        std::string id;
+        long long tx, ty;
+    };
 
     FileSink sink_;
     SvgWriter svg_;
+    std::string stroke_;
+    std::vector<double> dashes_;
+    bool pathOpen_ = false;
+    std::vector<Use> uses_;
+    // The word being gathered, and the symbols' ids by lettering and characters; the symbols
+    // made since the last run ended, written after it.
+    std::string word_;
+    Lettering wordLettering_;
+    double wordX_ = 0, wordY_ = 0, lastCellX_ = 0, lastCellY_ = 0;
+    std::vector<Lettering> letterings_;
+    std::unordered_map<std::string, std::string> symbols_;
+    std::vector<std::pair<std::string, std::vector<std::vector<SvgWriter::Point>>>> freshSymbols_;
 };
 
 // PDF: one page, its content stream compressed as it is written; the page in points, the
-// content in tenths of a plotter unit, whole numbers.
+// content in tenths of a plotter unit, whole numbers. Each character of the labels is a form
+// drawn once (objects 6 on, written after the content with the page that lists them) and put in
+// its place by a translation; the characters of a run follow its strokes.
 class SheetPdf final : public PathWriter {
   public:
     explicit SheetPdf(OutputFile& file)
-        : PathWriter(4096), sink_(file), pdf_(sink_, "\xe2\xe3\xcf\xd3") {
+        : PathWriter(4096, true), sink_(file), pdf_(sink_, "\xe2\xe3\xcf\xd3") {
         pdf_.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf_.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf_.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] "
-                       "/Resources << >> /Contents 4 0 R >>");
         pdf_.beginStream(4, 5);
         std::string setup;
         double s = 72.0 / 1016.0; // points per plotter unit
@@ -87,6 +227,7 @@ class SheetPdf final : public PathWriter {
 
   private:
     static constexpr double kTenths = 10;
+    static constexpr int kFirstForm = 6;
     // The scale has more decimals than the coordinates need.
     static void AppendScaled(std::string& out, double v) {
         char buf[32];
@@ -107,9 +248,12 @@ class SheetPdf final : public PathWriter {
             AppendNumber(text_, dashes[i] * kTenths);
         }
         text_ += "] 0 d\n";
+        stroked_ = false;
     }
     void endRun() override {
-        text_ += "S\n";
+        if (stroked_) text_ += "S\n";
+        text_ += placed_;
+        placed_.clear();
         pdf_.streamText(text_);
         text_.clear();
     }
@@ -120,15 +264,61 @@ class SheetPdf final : public PathWriter {
         text_ += ' ';
         AppendUnits(text_, std::llrint(y * kTenths), 1);
         text_ += op;
+        stroked_ = true;
+    }
+    void glyph(uint8_t c, double x, double y, const Lettering& l) override {
+        placed_ += "q 1 0 0 1 ";
+        AppendUnits(placed_, std::llround(x * kTenths), 1);
+        placed_ += ' ';
+        AppendUnits(placed_, std::llround(y * kTenths), 1);
+        placed_ += " cm /G";
+        placed_ += std::to_string(figures_.number(c, l));
+        placed_ += " Do Q\n";
     }
     void complete() override {
         pdf_.endStream();
+        std::string forms;
+        for (const GlyphFigures::Figure& f : figures_.takeFresh()) {
+            struct Point {
+                long long tx, ty;
+            };
+            std::string text;
+            long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool first = true;
+            for (const std::vector<Point>& stroke : GlyphFigures::Strokes<Point>(f))
+                for (std::size_t i = 0; i < stroke.size(); ++i) {
+                    const Point p = stroke[i];
+                    AppendUnits(text, p.tx, 1);
+                    text += ' ';
+                    AppendUnits(text, p.ty, 1);
+                    text += i ? " l\n" : " m\n";
+                    x0 = first ? p.tx : std::min(x0, p.tx), x1 = first ? p.tx : std::max(x1, p.tx);
+                    y0 = first ? p.ty : std::min(y0, p.ty), y1 = first ? p.ty : std::max(y1, p.ty);
+                    first = false;
+                }
+            text += "S";
+            // The box of the figure with the pen's width around it.
+            const long long pen = std::llround(kPenWidth * kTenths);
+            pdf_.object(kFirstForm + f.number,
+                        "<< /Type /XObject /Subtype /Form /BBox [" + std::to_string(x0 - pen) +
+                            " " + std::to_string(y0 - pen) + " " + std::to_string(x1 + pen) + " " +
+                            std::to_string(y1 + pen) + "] /Length " + std::to_string(text.size()) +
+                            " >>\nstream\n" + text + "\nendstream");
+            forms += " /G" + std::to_string(f.number) + " " +
+                     std::to_string(kFirstForm + f.number) + " 0 R";
+        }
+        std::string resources = forms.empty() ? "<< >>" : "<< /XObject <<" + forms + " >> >>";
+        pdf_.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] /Resources " +
+                           resources + " /Contents 4 0 R >>");
         pdf_.finish(1);
     }
 
     FileSink sink_;
     PdfWriter pdf_;
     std::string text_;
+    bool stroked_ = false;
+    std::string placed_; // the characters of the run, after its strokes
+    GlyphFigures figures_;
 };
 
 // PNG: the paper at the given resolution, inked where the round tip of the pen passes. A pixel
@@ -262,7 +452,7 @@ struct Raster {
 class PngWriter final : public PathWriter {
   public:
     PngWriter(std::shared_ptr<Raster> raster, int band)
-        : PathWriter(2048), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
+        : PathWriter(2048, false), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
           radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
           cover_(width_, ink_.rows) {}

@@ -1,4 +1,5 @@
 #include "platform/devices/plotter7475_sheet.h"
+#include "platform/devices/plotter7475_font.h"
 #include "platform/devices/plotter7475_paths.h"
 
 #include <algorithm>
@@ -36,40 +37,73 @@ std::vector<double> DashLengths(const PenStyle& style) {
 
 void PathWriter::draw(std::span<const SheetStep> steps) {
     for (const SheetStep& s : steps) {
-        if (s.kind == SheetStep::Style) {
-            PenStyle next{s.pen, s.lineType, s.x};
+        switch (s.kind) {
+        case SheetStep::Style: {
+            PenStyle next{s.pen, s.lineType, s.at.f.x};
             if (inRun_ && !(next == style_)) {
                 endRun();
                 inRun_ = false;
             }
             style_ = next;
             dots_ = next.lineType == 0;
-            continue;
+            break;
         }
-        if (!inRun_) {
-            beginRun(style_);
-            inRun_ = true;
-            runPoints_ = 0;
-        } else if (runPoints_ >= maxRunPoints_ &&
-                   (s.kind == SheetStep::Move || runPoints_ >= 4 * maxRunPoints_)) {
-            // A long run goes on in a new path; a stroke split there goes on from its last point.
-            endRun();
-            beginRun(style_);
-            runPoints_ = 0;
-            if (s.kind == SheetStep::Line && !dots_) moveTo(lastX_, lastY_);
+        case SheetStep::LetterSize:
+            lettering_.width = s.at.d.x, lettering_.height = s.at.d.y;
+            break;
+        case SheetStep::LetterDirection:
+            lettering_.dirX = s.at.d.x, lettering_.dirY = s.at.d.y;
+            break;
+        case SheetStep::Glyph:
+            if (placesGlyphs_) {
+                // A character counts as one point of its run, as a stroke that begins.
+                runStep(SheetStep::Move);
+                glyph(uint8_t(s.pen), s.at.d.x, s.at.d.y, lettering_);
+                break;
+            }
+            // Drawn stroke by stroke, each point rounded as the pen's points are.
+            PlaceGlyph(StrokeFont::Simplex().glyph(uint8_t(s.pen)), {s.at.d.x, s.at.d.y},
+                       lettering_, [this](std::span<const PlotPoint> stroke) {
+                           for (std::size_t i = 0; i < stroke.size(); ++i)
+                               point(i ? SheetStep::Line : SheetStep::Move, float(stroke[i].x),
+                                     float(stroke[i].y));
+                       });
+            break;
+        default:
+            point(s.kind, s.at.f.x, s.at.f.y);
+            break;
         }
-        ++runPoints_;
-        if (dots_) {
-            moveTo(s.x, s.y);
-            lineTo(s.x, s.y);
-        } else if (s.kind == SheetStep::Move) {
-            moveTo(s.x, s.y);
-        } else {
-            lineTo(s.x, s.y);
-        }
-        lastX_ = s.x;
-        lastY_ = s.y;
     }
+}
+
+void PathWriter::runStep(SheetStep::Kind kind) {
+    if (!inRun_) {
+        beginRun(style_);
+        inRun_ = true;
+        runPoints_ = 0;
+    } else if (runPoints_ >= maxRunPoints_ &&
+               (kind == SheetStep::Move || runPoints_ >= 4 * maxRunPoints_)) {
+        // A long run goes on in a new path; a stroke split there goes on from its last point.
+        endRun();
+        beginRun(style_);
+        runPoints_ = 0;
+        if (kind == SheetStep::Line && !dots_) moveTo(lastX_, lastY_);
+    }
+    ++runPoints_;
+}
+
+void PathWriter::point(SheetStep::Kind kind, double x, double y) {
+    runStep(kind);
+    if (dots_) {
+        moveTo(x, y);
+        lineTo(x, y);
+    } else if (kind == SheetStep::Move) {
+        moveTo(x, y);
+    } else {
+        lineTo(x, y);
+    }
+    lastX_ = x;
+    lastY_ = y;
 }
 
 void PathWriter::finish() {
@@ -138,7 +172,20 @@ SheetPipeline::~SheetPipeline() {
 }
 
 void SheetPipeline::style(const PenStyle& s) {
-    add({SheetStep::Style, int16_t(s.pen), s.lineType, float(s.patternLength), 0});
+    SheetStep step = SheetStep::Point(SheetStep::Style, float(s.patternLength), 0);
+    step.pen = int16_t(s.pen);
+    step.lineType = s.lineType;
+    add(step);
+}
+
+void SheetPipeline::glyph(uint8_t c, PlotPoint cell, const Lettering& l) {
+    if (!letteringSent_ || !(l == lettering_)) {
+        add(SheetStep::Exact(SheetStep::LetterSize, 0, l.width, l.height));
+        add(SheetStep::Exact(SheetStep::LetterDirection, 0, l.dirX, l.dirY));
+        lettering_ = l;
+        letteringSent_ = true;
+    }
+    add(SheetStep::Exact(SheetStep::Glyph, int16_t(c), cell.x, cell.y));
 }
 
 void SheetPipeline::send() {

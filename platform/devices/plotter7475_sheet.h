@@ -36,12 +36,43 @@ struct PenStyle {
     bool operator==(const PenStyle&) const = default;
 };
 
+// How the characters of a label stand: the character width and height (plotter units) and the
+// direction of the baseline, a unit vector.
+struct Lettering {
+    double width = 0, height = 0, dirX = 1, dirY = 0;
+    bool operator==(const Lettering&) const = default;
+};
+
+// A step of the drawing. The points of moves and lines are those of the pen rounded to 4-byte
+// reals, held as such; a character of a label is one step with its cell's corner exact, the
+// lettering it stands in given before it when it changes.
 struct SheetStep {
-    enum Kind : int16_t { Style, Move, Line };
+    enum Kind : int16_t { Style, Move, Line, LetterSize, LetterDirection, Glyph };
     Kind kind;
-    int16_t pen;      // Style
+    int16_t pen;      // Style: the pen; Glyph: the character
     int32_t lineType; // Style
-    float x, y;       // Move, Line: the point; Style: x is the pattern length
+    // Move, Line: the point (f); Style: f.x is the pattern length; LetterSize: the width and
+    // height (d); LetterDirection: the direction (d); Glyph: the lower left corner of the
+    // character's cell (d).
+    union Place {
+        struct {
+            float x, y;
+        } f;
+        struct {
+            double x, y;
+        } d;
+    } at;
+
+    static SheetStep Point(Kind k, float x, float y) {
+        SheetStep s{k, 0, 0, {}};
+        s.at.f = {x, y};
+        return s;
+    }
+    static SheetStep Exact(Kind k, int16_t pen, double x, double y) {
+        SheetStep s{k, pen, 0, {}};
+        s.at.d = {x, y};
+        return s;
+    }
 };
 
 // One picture of the sheet, written as the steps arrive.
@@ -71,8 +102,10 @@ class SheetPipeline {
     SheetPipeline& operator=(const SheetPipeline&) = delete;
 
     void style(const PenStyle& s);
-    void moveTo(PlotPoint p) { add({SheetStep::Move, 0, 0, float(p.x), float(p.y)}); }
-    void lineTo(PlotPoint p) { add({SheetStep::Line, 0, 0, float(p.x), float(p.y)}); }
+    void moveTo(PlotPoint p) { add(SheetStep::Point(SheetStep::Move, float(p.x), float(p.y))); }
+    void lineTo(PlotPoint p) { add(SheetStep::Point(SheetStep::Line, float(p.x), float(p.y))); }
+    // The character c of a label, drawn in the pen style given last.
+    void glyph(uint8_t c, PlotPoint cell, const Lettering& l);
     // Sends what is left and waits until every writer has written the end of its picture.
     void finish();
 
@@ -91,6 +124,8 @@ class SheetPipeline {
     std::vector<SheetStep> chunk_;
     std::unique_ptr<Shared> shared_;
     bool finished_ = false;
+    Lettering lettering_;
+    bool letteringSent_ = false;
 };
 
 } // namespace platform

@@ -71,6 +71,29 @@ void SvgWriter::endPath() {
     flush();
 }
 
+void SvgWriter::symbol(std::string_view id, const std::vector<std::vector<Point>>& strokes) {
+    text_ += "<symbol id=\"";
+    text_ += id;
+    text_ += "\" overflow=\"visible\"><path d=\"";
+    lineStart_ = text_.size();
+    first_ = true;
+    for (const std::vector<Point>& stroke : strokes)
+        for (std::size_t i = 0; i < stroke.size(); ++i)
+            point(i ? 'l' : 'm', stroke[i].tx, stroke[i].ty);
+    text_ += "\"/></symbol>\n";
+}
+
+void SvgWriter::use(std::string_view id, long long tx, long long ty) {
+    text_ += "<use href=\"#";
+    text_ += id;
+    text_ += "\" x=\"";
+    AppendUnits(text_, tx, 10);
+    text_ += "\" y=\"";
+    AppendUnits(text_, ty, 10);
+    text_ += "\"/>\n";
+    if (text_.size() > kPieceLength) flush();
+}
+
 void SvgWriter::finish() {
     text_ += "</svg>\n";
     flush();

@@ -1,7 +1,7 @@
 // SVG files written as they are made: the document of a given size in points over user units,
-// rectangles, groups, and stroked paths whose points are given in tenths of a user unit, written
-// as steps from the point before so that long paths stay short and no rounding error adds up.
-// Text is handed to the sink in pieces of a few tens of kilobytes.
+// rectangles, groups, symbols placed by <use>, and stroked paths whose points are given in tenths
+// of a user unit, written as steps from the point before so that long paths stay short and no
+// rounding error adds up. Text is handed to the sink in pieces of a few tens of kilobytes.
 #pragma once
 #include "platform/formats/byte_sink.h"
 
@@ -33,6 +33,15 @@ class SvgWriter {
     void moveTo(long long tx, long long ty) { point('m', tx, ty); }
     void lineTo(long long tx, long long ty) { point('l', tx, ty); }
     void endPath();
+
+    // A symbol: a figure of strokes (each a list of points in tenths of a user unit from the
+    // place where it is put) drawn wherever a use() puts it, in the stroke of the use's context.
+    struct Point {
+        long long tx, ty;
+    };
+    void symbol(std::string_view id, const std::vector<std::vector<Point>>& strokes);
+    // The symbol id put at (tx, ty), tenths of a user unit.
+    void use(std::string_view id, long long tx, long long ty);
 
     // Closes the document and hands the rest to the sink.
     void finish();

@@ -134,9 +134,13 @@ TEST_F(PlotterTest, TestPlotGivesHpglSvgPdfAndPng) {
     EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/platform/devices/golden/testplot.png",
                                                   testsupport::ReadFile(base + ".png")));
 
-    // One path per run of a pen and line type; the labels are the font's strokes in their pen.
+    // One path per run of a pen and line type; the labels are the font's strokes in their pen,
+    // each word of them a symbol drawn once and placed by a use in a group of the pen's colour.
     std::vector<SvgPath> paths = SvgPaths(svg);
-    ASSERT_EQ(paths.size(), 6u);
+    std::vector<SvgPath> runs;
+    for (const SvgPath& p : paths)
+        if (!p.stroke.empty()) runs.push_back(p);
+    ASSERT_EQ(runs.size(), 4u);
     struct Expected {
         const char* what;
         std::string stroke, dashes;
@@ -146,17 +150,74 @@ TEST_F(PlotterTest, TestPlotGivesHpglSvgPdfAndPng) {
         {"diagonal, pen 2, line type 2", "#d90000", "123.22 123.22", 1},
         {"diagonal, pen 3, line type 4", "#009900", "197.16 24.64 0.01 24.64", 1},
         {"circle, pen 4", "#0000d9", "", 1},
-        {"label, pen 5", "#bf00bf", "", GlyphStrokes("M=1 N=-1")},
-        {"vertical label, pen 6", "#0099b3", "", GlyphStrokes("UP THE SIDE")},
     };
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(paths[i].stroke, expected[i].stroke) << expected[i].what;
-        EXPECT_EQ(paths[i].dashes, expected[i].dashes) << expected[i].what;
-        EXPECT_EQ(paths[i].subpaths(), expected[i].subpaths) << expected[i].what;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].stroke, expected[i].stroke) << expected[i].what;
+        EXPECT_EQ(runs[i].dashes, expected[i].dashes) << expected[i].what;
+        EXPECT_EQ(runs[i].subpaths(), expected[i].subpaths) << expected[i].what;
+    }
+    struct Label {
+        std::string stroke, text;
+        std::size_t words;
+    } labels[] = {{"#bf00bf", "M=1 N=-1", 2}, {"#0099b3", "UP THE SIDE", 3}};
+    for (const Label& l : labels) {
+        std::size_t at = svg.find("<g stroke=\"" + l.stroke + "\">");
+        ASSERT_NE(at, std::string::npos) << l.text;
+        std::string group = svg.substr(at, svg.find("</g>", at) - at);
+        int strokes = 0;
+        std::size_t uses = 0;
+        for (std::size_t u = group.find("href=\"#"); u != std::string::npos;
+             u = group.find("href=\"#", u + 1), ++uses) {
+            std::string id = group.substr(u + 7, group.find('"', u + 7) - u - 7);
+            std::size_t def = svg.find("<symbol id=\"" + id + "\"");
+            ASSERT_NE(def, std::string::npos) << id;
+            ASSERT_LT(def, at) << "defined before it is used";
+            std::vector<SvgPath> inside =
+                SvgPaths(svg.substr(def, svg.find("</symbol>", def) - def));
+            ASSERT_EQ(inside.size(), 1u);
+            strokes += inside[0].subpaths();
+        }
+        EXPECT_EQ(uses, l.words) << l.text;
+        EXPECT_EQ(strokes, GlyphStrokes(l.text)) << l.text;
     }
     EXPECT_EQ(svg.find("<text"), std::string::npos) << "no text elements: the pen draws them";
 }
 
+namespace {
+
+// The picture a viewer makes of the sheet (command writes it to rendered) shows the same drawing
+// as the PNG: what is inked in one is inked, or next to ink, in the other.
+void ExpectRendersLikeThePng(const std::string& base, const std::string& command,
+                             const std::string& rendered) {
+    ASSERT_EQ(std::system((command + " 2>'" + base + "-render.err'").c_str()), 0)
+        << testsupport::ReadFile(base + "-render.err");
+    testsupport::Picture shown = testsupport::DecodePicture(testsupport::ReadFile(rendered));
+    testsupport::Picture png = testsupport::DecodePicture(testsupport::ReadFile(base + ".png"));
+    ASSERT_EQ(shown.width, 1100);
+    ASSERT_EQ(shown.height, 850);
+    ASSERT_EQ(png.width, shown.width);
+    ASSERT_EQ(png.height, shown.height);
+    auto inked = [](const testsupport::Picture& p, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p.grey(x + dx, y + dy) < 230) return true;
+        return false;
+    };
+    int shownInk = 0, missing = 0;
+    for (int y = 1; y + 1 < png.height; ++y)
+        for (int x = 1; x + 1 < png.width; ++x) {
+            bool a = shown.grey(x, y) < 160, b = png.grey(x, y) < 160;
+            shownInk += a;
+            missing += (a && !inked(png, x, y)) || (b && !inked(shown, x, y));
+        }
+    EXPECT_GT(shownInk, 4000) << "the frame, the lines and the labels";
+    EXPECT_EQ(missing, 0);
+}
+
+} // namespace
+
+// The labels' characters are forms drawn once and placed, in the PDF as symbols in the SVG: the
+// viewers show them where the PNG has them.
 TEST_F(PlotterTest, PdfOfTheSheetRendersLikeThePng) {
     if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pdftoppm not installed";
@@ -164,32 +225,20 @@ TEST_F(PlotterTest, PdfOfTheSheetRendersLikeThePng) {
     send(kTestPlot);
     std::string base = plotter->plotPath(1);
     ASSERT_TRUE(fs::exists(base + ".pdf"));
-    std::string cmd = "pdftoppm -r 100 -gray -singlefile '" + base + ".pdf' '" + base +
-                      "-pdf' 2>'" + base + "-pdf.err'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(base + "-pdf.err");
-    testsupport::Picture fromPdf =
-        testsupport::DecodePicture(testsupport::ReadFile(base + "-pdf.pgm"));
-    testsupport::Picture png = testsupport::DecodePicture(testsupport::ReadFile(base + ".png"));
-    ASSERT_EQ(fromPdf.width, 1100);
-    ASSERT_EQ(fromPdf.height, 850);
-    ASSERT_EQ(png.width, fromPdf.width);
-    ASSERT_EQ(png.height, fromPdf.height);
-    // Both show the same drawing: what is inked in one is inked, or next to ink, in the other.
-    auto inked = [](const testsupport::Picture& p, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (p.grey(x + dx, y + dy) < 230) return true;
-        return false;
-    };
-    int pdfInk = 0, missing = 0;
-    for (int y = 1; y + 1 < png.height; ++y)
-        for (int x = 1; x + 1 < png.width; ++x) {
-            bool a = fromPdf.grey(x, y) < 160, b = png.grey(x, y) < 160;
-            pdfInk += a;
-            missing += (a && !inked(png, x, y)) || (b && !inked(fromPdf, x, y));
-        }
-    EXPECT_GT(pdfInk, 4000) << "the frame, the lines and the labels";
-    EXPECT_EQ(missing, 0);
+    ExpectRendersLikeThePng(
+        base, "pdftoppm -r 100 -gray -singlefile '" + base + ".pdf' '" + base + "-pdf'",
+        base + "-pdf.pgm");
+}
+
+TEST_F(PlotterTest, SvgOfTheSheetRendersLikeThePng) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "rsvg-convert not installed";
+    send(kSetUp);
+    send(kTestPlot);
+    std::string base = plotter->plotPath(1);
+    ExpectRendersLikeThePng(
+        base, "rsvg-convert -d 100 -p 100 -b white -o '" + base + "-svg.png' '" + base + ".svg'",
+        base + "-svg.png");
 }
 
 TEST_F(PlotterTest, Hp2xxReadsTheHpglFile) {
