@@ -12,10 +12,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace app {
 
@@ -485,7 +487,24 @@ void Say(const char* program, const std::string& message) {
 void SearchLoValues(const char* program) {
     ParametersFromOptions();
     TabulateSpurLines();
-    LoRanking = planner::SearchLo(PlanRequestOfRun(), *ChartOptions.loSweep);
+    // A search that takes a while shows how far it is, at a terminal.
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    const auto start = std::chrono::steady_clock::now();
+    auto shown = start;
+    bool showing = false;
+    LoRanking = planner::SearchLo(
+        PlanRequestOfRun(), *ChartOptions.loSweep, [&](int64_t done, int64_t count) {
+            if (!terminal) return;
+            const auto now = std::chrono::steady_clock::now();
+            if (done < count && (now - start < std::chrono::seconds(1) ||
+                                 now - shown < std::chrono::milliseconds(200)))
+                return;
+            shown = now;
+            showing = true;
+            std::fprintf(stderr, "\r%s: L.O. search: %lld of %lld values", program,
+                         static_cast<long long>(done), static_cast<long long>(count));
+        });
+    if (showing) std::fprintf(stderr, "\r\033[K");
     const planner::LoRank& best = LoRanking.front();
     const std::string lo = planner::ShortestText(best.lo);
     Answer(kLoPrompt, lo);

@@ -510,7 +510,8 @@ Decimal LoAt(const LoSweep& s, int64_t i) {
     return d;
 }
 
-std::vector<LoRank> SearchLo(const PlanRequest& base, const LoSweep& sweep) {
+std::vector<LoRank> SearchLo(const PlanRequest& base, const LoSweep& sweep,
+                             const LoProgress& progress) {
     std::vector<LoRank> ranks;
     const int64_t count = LoCount(sweep);
     ranks.reserve(std::size_t(count));
@@ -520,6 +521,7 @@ std::vector<LoRank> SearchLo(const PlanRequest& base, const LoSweep& sweep) {
         req.window.chart.lo = float(req.window.lo.Value());
         const Plan plan(std::move(req));
         ranks.push_back(PlanAccess::Rank(plan));
+        if (progress) progress(i + 1, count);
     }
     auto key = [](const LoRank& r) {
         // Weaker is better; no offender at all is best, an unknown level worst.

@@ -172,6 +172,9 @@ int64_t LoCount(const LoSweep& s);
 Decimal LoAt(const LoSweep& s, int64_t i);
 // Evaluates every L.O. of the sweep, best first: fewest unwanted products in the window, then the
 // weakest worst one, then the widest clean band; L.O. values without a wanted product last.
-std::vector<LoRank> SearchLo(const PlanRequest& base, const LoSweep& sweep);
+// progress (if any) is told after each L.O. how many of how many are done.
+using LoProgress = std::function<void(int64_t done, int64_t count)>;
+std::vector<LoRank> SearchLo(const PlanRequest& base, const LoSweep& sweep,
+                             const LoProgress& progress = nullptr);
 
 } // namespace planner
