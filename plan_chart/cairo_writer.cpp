@@ -8,6 +8,14 @@
 
 #include <cmath>
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, which cairo asks for the font, keeps its configuration for the life of the process
+// and never frees it; the leak checker of sanitizer builds is told so (and nothing else).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace plan_chart {
 
 namespace {
@@ -16,22 +24,23 @@ namespace {
 // libraries it brings (fontconfig, freetype, pixman, X11, ...) at their start.
 #define CAIRO_FUNCTIONS(F)                                                                         \
     F(cairo_clip)                                                                                  \
-    F(cairo_create) F(cairo_destroy) F(cairo_fill) F(cairo_fill_preserve)                          \
-        F(cairo_font_options_create) F(cairo_font_options_destroy)                                 \
-            F(cairo_font_options_set_antialias) F(cairo_font_options_set_hint_metrics)             \
-                F(cairo_font_options_set_hint_style) F(cairo_image_surface_create)                 \
-                    F(cairo_line_to) F(cairo_move_to) F(cairo_new_path) F(cairo_paint) F(          \
-                        cairo_pdf_surface_create_for_stream) F(cairo_rectangle) F(cairo_restore)   \
-                        F(cairo_rotate) F(cairo_save) F(cairo_scale) F(cairo_select_font_face)     \
-                            F(cairo_set_dash) F(cairo_set_font_options) F(cairo_set_font_size) F(  \
-                                cairo_set_line_cap) F(cairo_set_line_join) F(cairo_set_line_width) \
-                                F(cairo_set_source_rgb) F(cairo_set_source_rgba)                   \
-                                    F(cairo_show_page) F(cairo_status) F(cairo_status_to_string)   \
-                                        F(cairo_stroke) F(cairo_stroke_preserve)                   \
-                                            F(cairo_surface_destroy) F(cairo_surface_finish)       \
-                                                F(cairo_surface_flush) F(cairo_surface_status)     \
-                                                    F(cairo_surface_write_to_png_stream)           \
-                                                        F(cairo_text_path) F(cairo_translate)
+    F(cairo_create)                                                                                \
+    F(cairo_destroy) F(cairo_fill) F(cairo_fill_preserve) F(cairo_font_options_create)             \
+        F(cairo_font_options_destroy) F(cairo_font_options_set_antialias)                          \
+            F(cairo_font_options_set_hint_metrics) F(cairo_font_options_set_hint_style)            \
+                F(cairo_image_surface_create) F(cairo_line_to) F(cairo_move_to) F(cairo_new_path)  \
+                    F(cairo_paint) F(cairo_pdf_surface_create_for_stream) F(cairo_rectangle)       \
+                        F(cairo_restore) F(cairo_rotate) F(cairo_save) F(cairo_scale) F(           \
+                            cairo_select_font_face) F(cairo_set_dash) F(cairo_set_font_options)    \
+                            F(cairo_set_font_size) F(cairo_set_line_cap) F(cairo_set_line_join)    \
+                                F(cairo_set_line_width) F(cairo_set_source_rgb)                    \
+                                    F(cairo_set_source_rgba) F(cairo_show_page) F(cairo_status)    \
+                                        F(cairo_status_to_string) F(cairo_stroke)                  \
+                                            F(cairo_stroke_preserve) F(cairo_surface_destroy)      \
+                                                F(cairo_surface_finish) F(cairo_surface_flush)     \
+                                                    F(cairo_surface_status)                        \
+                                                        F(cairo_surface_write_to_png_stream)       \
+                                                            F(cairo_text_path) F(cairo_translate)
 struct Cairo {
     static constexpr const char* kSoname = "libcairo.so.2";
     SPUR_HOST_FUNCTIONS(CAIRO_FUNCTIONS)

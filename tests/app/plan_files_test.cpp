@@ -102,6 +102,24 @@ TEST_F(PlanFilesRun, OneRunWritesAllFourFilesOnBothProgramsAndWithTheTableOnly) 
     }
 }
 
+// After an L.O. search the chart is the best L.O.'s and the report ranks them all.
+TEST_F(PlanFilesRun, AnLoSearchIsRankedInTheReport) {
+    const auto r = Run("spurpen", "",
+                       "--rf=2:18 --lo=19:22:0.5 --if=0.5:6 --order=5 --rf-filter=4.5:15.5 "
+                       "--if-filter=1.25:5.25 --chart=c.svg --report=r.html");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadFile((dir / "c.svg").string()).find("L.O. 19</title>"), std::string::npos);
+    const std::string html = ReadFile((dir / "r.html").string());
+    const auto at = html.find("<table id=\"lo-ranking\"");
+    ASSERT_NE(at, std::string::npos);
+    std::size_t rows = 0;
+    for (std::size_t i = html.find("<tbody>", at);
+         (i = html.find("<tr>", i + 1)) != std::string::npos && i < html.find("</table>", at);)
+        ++rows;
+    EXPECT_EQ(rows, 7u);
+    EXPECT_NE(html.find("<td>19</td><td>8</td>"), std::string::npos) << "the best L.O. first";
+}
+
 TEST_F(PlanFilesRun, NamesItCannotMakeOrWriteAreRefused) {
     struct Case {
         const char* options;
