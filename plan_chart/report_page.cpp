@@ -388,7 +388,10 @@ function pointerEnd(ev) {
 }
 chart.addEventListener("pointerup", pointerEnd);
 chart.addEventListener("pointercancel", pointerEnd);
-chart.addEventListener("pointerleave", ev => { if (!pointers.size) hideTip(); });
+// A finger lifted leaves the chart too: what a tap showed stays until the next tap.
+chart.addEventListener("pointerleave", ev => {
+  if (!pointers.size && ev.pointerType !== "touch") hideTip();
+});
 chart.addEventListener("wheel", ev => {
   const [X, Y] = chartPoint(ev);
   if (!inPlot(X, Y)) return;

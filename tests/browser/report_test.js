@@ -128,6 +128,36 @@ async function main() {
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
     check(JSON.stringify(await ticks()) === JSON.stringify(before), "0 shows the whole chart again");
 
+    // Touch: a tap tells what the line is and finds its row; two fingers apart zoom in.
+    const touch = await browser.newPage();
+    await touch.setViewport({ width: 1200, height: 900, deviceScaleFactor: 1, hasTouch: true });
+    touch.on("request", r => requests.push(r.url()));
+    await touch.goto(url, { waitUntil: "load" });
+    await touch.waitForFunction(() => document.documentElement.dataset.ready === "1");
+    const [tx, ty] = await touch.evaluate(i => {
+      const el = document.querySelector(`#chart line.product[data-p="${i}"]`);
+      const s = el.ownerSVGElement.createSVGPoint();
+      s.x = (+el.getAttribute("x1") + +el.getAttribute("x2")) / 2;
+      s.y = (+el.getAttribute("y1") + +el.getAttribute("y2")) / 2;
+      const p = s.matrixTransform(el.getScreenCTM());
+      return [p.x, p.y];
+    }, wanted);
+    await touch.touchscreen.tap(tx + 8, ty); // a finger is not exact
+    const tapped = await touch.$eval("#tip", t => (t.hidden ? "" : t.textContent));
+    check(tapped.includes("-1,-1") && await touch.$eval(`#products tr[data-p="${wanted}"]`, r => r.classList.contains("selected")),
+          "a tap near the wanted line tells what it is and selects its row", tapped);
+    const touchTicks = () => touch.$$eval("#axes text.ticklabel:not(.v)", t => t.map(e => e.textContent).join(" "));
+    const unpinched = await touchTicks();
+    const cdp = await touch.createCDPSession();
+    const fingers = d => [{ x: 500 - d, y: 400, id: 1 }, { x: 500 + d, y: 400, id: 2 }];
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(40) });
+    for (let d = 50; d <= 120; d += 10) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(d) });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await touch.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const pinched = await touchTicks();
+    check(pinched !== unpinched && pinched.split(" ").length >= 4, "a pinch zooms and re-ticks the axis", `${unpinched} -> ${pinched}`);
+    await touch.close();
+
     // The labels as drawn: none overlaps another, none leaves the frame.
     const boxes = await page.evaluate(() => {
       const frame = document.querySelector("#chart rect.frame").getBoundingClientRect();
