@@ -13,7 +13,8 @@
 #
 # ROUNDS defaults to 5, BUILD_DIR to build (programs built if missing), TIMEOUT_S to 60 (a case
 # that takes longer is stopped, reported as such and not run again). --large adds the wide chart
-# at order 5000 and the 1..1000 chart at order 1000, each under a 4 GiB address-space limit.
+# at order 5000 (drawn, and its table alone) and the 1..1000 chart at order 1000, each under a
+# 4 GiB address-space limit.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 rounds=5
@@ -89,8 +90,13 @@ for o in 12 2000 5000; do
 done
 add "narrowband order 5000, spurscope + printout bytes" "$build/spurscope $bytes" "$(narrow 5000)" \
   screen
+# The spur table alone (the frequency plan's CSV), written as its rows are generated.
+table_wide="--rf=500:2000 --lo=1800 --if=50:600 --table-only --table=t.csv"
+add "table alone, wide order 500, spurpen" "$build/spurpen $table_wide --order=500" ""
 if [ $large -eq 1 ]; then
   add "wide order 5000, spurpen (4 GiB limit)" "$build/spurpen" "$(wide 5000)"
+  add "table alone, wide order 5000, spurpen (4 GiB limit)" \
+    "$build/spurpen $table_wide --order=5000" ""
   add "1..1000 order 1000, spurpen (4 GiB limit)" "$build/spurpen" "$(broad 1000)"
 fi
 
@@ -230,6 +236,12 @@ gp=${med[0]}
   done
   i=$(row "wide order 500, spurpen")
   echo "- wide order 500, spurpen, at most 0.6 s: $(verdict "$(ok "${med[$i]} <= 6e5")")"
+  for o in 500 5000; do
+    i=$(row "table alone, wide order $o, spurpen")
+    [ -n "$i" ] || i=$(row "table alone, wide order $o, spurpen (4 GiB limit)")
+    [ -n "$i" ] && echo "- the table alone, wide order $o, at most 32 MB peak:" \
+      "$(verdict "$(ok "${rss[$i]:-0} <= 32768")")"
+  done
   i=$(row "wide order 5000, spurpen (4 GiB limit)")
   if [ -n "$i" ]; then
     echo "- wide order 5000, spurpen, at most 40 s: $(verdict "$(ok "${med[$i]} <= 4e7")")"
