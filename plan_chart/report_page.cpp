@@ -107,9 +107,9 @@ const py = y => B - (y - view.y0) / (view.y1 - view.y0) * (B - T);
 const dataX = X => view.x0 + (X - L) / (R - L) * (view.x1 - view.x0);
 const dataY = Y => view.y0 + (B - Y) / (B - T) * (view.y1 - view.y0);
 
+// The shortest text that reads back as v, as the tables write it.
 function number(v) {
-  if (v === null || v === undefined) return "";
-  return String(+v.toPrecision(12));
+  return v === null || v === undefined ? "" : String(v);
 }
 function ticStep(low, high, target) {
   const raw = (high - low) / target;
