@@ -255,8 +255,10 @@ void CgaShowGraphics() {
     AllocScreenBuffers();
     const bool ega = EgaHardware();
     if (ega || CheckBiosSignature()) cga.savedCursor = Interrupt(0x10, 0x0300).dx;
-    if (!ega) IOUNIT::PortOut(kCgaMode, uint8_t(cga.modeControlCopy & ~kVideoEnable));
+    // The page already shown stays visible (the printout shows it again while it prints): only
+    // a switch from the text page turns the video off for the change of mode.
     if (!cga.textShown) return;
+    if (!ega) IOUNIT::PortOut(kCgaMode, uint8_t(cga.modeControlCopy & ~kVideoEnable));
     CopyBlock(cga.cgaTextSave.linear(), TextPage(), kCgaTextBytes);
     cga.textShown = false;
     if (ega) {
@@ -342,11 +344,7 @@ void ShowGraphicsPage() {
     if (s.egaMode) {
         prtdumps::EgaShowGraphics();
     } else if (s.cgaMode) {
-        // A request for the page already on a plain CGA leaves it visible: CgaShowGraphics turns
-        // the video off first and only a switch from the text page turns it on again.
-        const bool alreadyShown = !cga.textShown && !cga.dualDisplay;
         CgaShowGraphics();
-        if (alreadyShown && !EgaHardware()) IOUNIT::PortOut(kCgaMode, cga.modeControlCopy);
     } else if (s.herculesMode) {
         HerculesShowGraphics();
     }

@@ -15,6 +15,8 @@ void PrinterBios::call(Registers& r) {
     switch (r.ah()) {
     case 0x00:
         r.setAh(printer_.write(r.al()));
+        ++printed_;
+        if (watcher_) watcher_();
         break;
     case 0x01:
         r.setAh(printer_.initialize());

@@ -5,15 +5,23 @@
 #include "platform/chips/printer_port.h"
 #include "platform/core/machine.h"
 
+#include <functional>
+
 namespace platform {
 
 class PrinterBios {
   public:
     explicit PrinterBios(PrinterPort& printer) : printer_(printer) {}
     void call(Registers& r);
+    // How many bytes the system has printed so far.
+    uint64_t bytesPrinted() const { return printed_; }
+    // Told of every byte printed (the host's note while the printer prints).
+    void watch(std::function<void()> printed) { watcher_ = std::move(printed); }
 
   private:
     PrinterPort& printer_;
+    uint64_t printed_ = 0;
+    std::function<void()> watcher_;
 };
 
 // INT 17h on what LPT1 is connected to; called by installBios.

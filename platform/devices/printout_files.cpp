@@ -221,8 +221,11 @@ void PrintoutFiles::sheet(const PrintedSheet& s) {
     char box[64];
     std::snprintf(box, sizeof box, "[0 0 %g %g]", kPrintoutSheetWidthInches * kPointsPerInch,
                   kSheetLengthInches * kPointsPerInch);
+    // The screen dumps print the picture turned a quarter (its left edge along the top of the
+    // sheet): a viewer turns the page back a quarter, so that it opens upright; the sheet itself
+    // is as printed.
     pdf_->writer.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
-                                  " /Contents " + std::to_string(page + 1) +
+                                  " /Rotate 270 /Contents " + std::to_string(page + 1) +
                                   " 0 R /Resources << >> >>");
     const std::string content = made.get();
     if (!failure.empty()) pdf_->sink.fail(failure);

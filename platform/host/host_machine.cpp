@@ -1,5 +1,6 @@
 #include "platform/host/host_machine.h"
 
+#include "platform/host/printing_note.h"
 #include "platform/host/screen_snapshot.h"
 #include "platform/host/serial_link_host.h"
 
@@ -16,7 +17,10 @@ HostParts hostParts(const HostOptions& options) {
         return nullptr;
     };
     const bool raw = options.rawPictures;
-    parts.fit = [raw](Machine& m) { m.make<ScreenSnapshots>(m, raw); };
+    parts.fit = [raw](Machine& m) {
+        m.make<ScreenSnapshots>(m, raw);
+        m.make<PrintingNote>(m);
+    };
     return parts;
 }
 

@@ -110,4 +110,31 @@ TEST_F(TerminalRun, AKeyTypedBeforeThePictureDoesNotEndItsWait) {
     tmux->Keys("C-c");
 }
 
+// While the printout prints, the note line says so (in what the terminal is sent: the printout
+// itself takes a few milliseconds here).
+TEST_F(TerminalRun, ThePrintoutSaysItIsPrinting) {
+    for (const char* adapter : {"--adapter=ega16", "--adapter=cga"}) {
+        SCOPED_TRACE(adapter);
+        Start("", std::string("--display=terminal --terminal-graphics=symbols ") + adapter +
+                      " --rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5 --grid"
+                      " --rf-filter=4.5:15.5 --if-filter=1.25:5.25 --print");
+        const std::string sent = (dir / "sent.txt").string();
+        tmux->Run("pipe-pane -t run -o " + testsupport::Quoted("cat >> " + sent));
+        for (int n = 1; n <= 5; ++n) {
+            const std::string picture = "screen-" + std::to_string(n) + ".png";
+            ASSERT_TRUE(WaitFor(picture)) << picture << "\n" << Pane();
+            Type("");
+        }
+        EXPECT_EQ(tmux->WaitForExit(30), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "printout.pdf"));
+        const std::string bytes = testsupport::ReadFile(sent);
+        const auto note = bytes.find("[printing on LPT1: ");
+        EXPECT_NE(note, std::string::npos);
+        EXPECT_LT(bytes.find("screen-5.png"), note) << "after the last picture";
+        tmux.reset();
+        std::filesystem::remove(dir / "rc");
+        std::filesystem::remove(sent);
+    }
+}
+
 } // namespace

@@ -248,8 +248,10 @@ TEST_P(WholeChartPrintout, PrintsTheScreenDotForDot) {
                            (dir / "info.txt").string() + "'")
                               .c_str()),
               0);
-    EXPECT_NE(testsupport::ReadFile((dir / "info.txt").string()).find("Pages:           1\n"),
-              std::string::npos);
+    const std::string info = testsupport::ReadFile((dir / "info.txt").string());
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    // The page opens upright in a viewer: turned back a quarter from the sheet as printed.
+    EXPECT_NE(info.find("Page rot:        270\n"), std::string::npos) << info;
     EXPECT_FALSE(fs::exists(dir / "printout-2.png"));
 
     int last = 1;
@@ -501,8 +503,8 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
         inWindow += csvRows[i][11] == "1";
     }
     EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()),
-              std::to_string(lines) + "\ttrue\t" + csvRows[1][0] + "\t" +
-                  std::to_string(inWindow) + "\n");
+              std::to_string(lines) + "\ttrue\t" + csvRows[1][0] + "\t" + std::to_string(inWindow) +
+                  "\n");
 }
 
 TEST_F(WholeChart, AtATerminalTheFlagsAnswerAndTheRestIsTyped) {

@@ -67,8 +67,8 @@ TEST_F(RasterTest, SmallDrawingOnEachAdapter) {
         graphics::DrawLabel(strings::CountedString(20, "SPUR 1x2"), 2, 8, 2, 1);
         platform::GraphicsAdapter* shown = Shown();
         ASSERT_NE(shown, nullptr) << c.golden;
-        EXPECT_TRUE(
-            testsupport::MatchesGoldenPicture(c.golden, platform::screenPicturePng(shown->picture())));
+        EXPECT_TRUE(testsupport::MatchesGoldenPicture(
+            c.golden, platform::screenPicturePng(shown->picture())));
     }
 }
 
@@ -195,8 +195,9 @@ TEST_F(RasterTest, CgaPagesKeepPictureAndText) {
     EXPECT_NE(Shown(), nullptr) << "asked for again, the page stays visible";
     EXPECT_EQ(Screen(0), 0x80);
     crt::CgaShowGraphics();
-    EXPECT_EQ(Shown(), nullptr) << "the printouts' own switch darkens the shown page";
+    EXPECT_NE(Shown(), nullptr) << "the printout's own switch keeps the chart on the display";
     EXPECT_EQ(Screen(0), 0x80);
+    EXPECT_EQ(crt::cga.modeControlCopy, 0x1E);
 }
 
 TEST_F(RasterTest, EgaHardwareSwitchesThroughTheBios) {

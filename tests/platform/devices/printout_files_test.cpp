@@ -114,11 +114,18 @@ TEST_F(PrintoutFilesTest, PdfHasAPageForEachSheet) {
               0);
     const testsupport::Picture page =
         testsupport::DecodePicture(testsupport::ReadFile(In("page-1.png")));
-    ASSERT_EQ(page.width, 3060);
+    // The page is shown turned back a quarter (the dumps print the screen turned): the sheet's
+    // top edge is the page's left edge.
+    EXPECT_NE(text.find("Page rot:        270"), std::string::npos) << text;
+    ASSERT_EQ(page.width, 3960);
+    ASSERT_EQ(page.height, 3060);
+    const auto grey = [&page](const PrintedDot& d) {
+        return page.grey(PixelY(d, 360), page.height - 1 - PixelX(d, 360));
+    };
     for (const PrintedDot& d : kSheet.dots)
-        EXPECT_LT(page.grey(PixelX(d, 360), PixelY(d, 360)), 64) << d.x << "," << d.y;
+        EXPECT_LT(grey(d), 64) << d.x << "," << d.y;
     for (const PrintedDot& d : kBlank)
-        EXPECT_GT(page.grey(PixelX(d, 360), PixelY(d, 360)), 192) << d.x << "," << d.y;
+        EXPECT_GT(grey(d), 192) << d.x << "," << d.y;
     // Recorded as written, each picture and then the PDF.
     std::vector<std::string> paths;
     for (const OutputRecord& r : outputRecords()) {
