@@ -2,17 +2,17 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <zlib.h>
 
 namespace platform {
 
 namespace {
 
-// Every stream is made at zlib's fastest level with its default strategy: the pictures and
-// pages are written while the program runs, and the fastest level loses little on them (long
-// runs of one colour, lines of text that repeat).
+// Every stream is made at zlib's fastest level, with its default strategy or, for pictures of
+// paper, its run-length one: the pictures and pages are written while the program runs, and the
+// fastest level loses little on them (long runs of one colour, lines of text that repeat).
 constexpr int kLevel = Z_BEST_SPEED;
-constexpr int kStrategy = Z_DEFAULT_STRATEGY;
 constexpr int kWindowBits = 15; // 32 KiB
 constexpr int kStandardMemLevel = 8, kSmallMemLevel = 5;
 
@@ -27,12 +27,16 @@ struct Deflater::Stream {
     z_stream z{};
     bool started = false;
     bool done = false;
+    // Where zlib writes before the bytes are appended to the caller's string: made once, so
+    // that a call for a few bytes neither clears nor grows the string by a whole step.
+    std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kOutStep);
 };
 
 Deflater::Deflater(Form form, Tables tables) : z_(new Stream) {
     const int bits = form == Form::bare ? -kWindowBits : kWindowBits;
     const int memLevel = tables == Tables::small ? kSmallMemLevel : kStandardMemLevel;
-    if (deflateInit2(&z_->z, kLevel, Z_DEFLATED, bits, memLevel, kStrategy) == Z_OK)
+    const int strategy = tables == Tables::runs ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(&z_->z, kLevel, Z_DEFLATED, bits, memLevel, strategy) == Z_OK)
         z_->started = true;
     else
         error_ = "zlib: cannot start compressing";
@@ -63,12 +67,10 @@ bool Deflater::add(std::string_view bytes, std::string& out, DeflateFlush flush)
         const int now = last ? mode : Z_NO_FLUSH;
         int rc;
         do {
-            const std::size_t had = out.size();
-            out.resize(had + kOutStep);
-            z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+            z.next_out = z_->buffer.get();
             z.avail_out = uInt(kOutStep);
             rc = deflate(&z, now);
-            out.resize(had + kOutStep - z.avail_out);
+            out.append(reinterpret_cast<const char*>(z_->buffer.get()), kOutStep - z.avail_out);
             // Z_BUF_ERROR only says that no progress was possible this time, which is no fault.
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
                 error_ = "zlib: compression failed";

@@ -24,7 +24,9 @@ class Deflater {
     };
     enum class Tables {
         standard, // zlib's default size of the match finder's tables
-        small     // smaller tables: faster for data that is nearly all zeros (rows of blank paper)
+        small,    // smaller tables: faster for data that is nearly all zeros (rows of blank paper)
+        runs      // runs of one byte only (zlib's RLE strategy): faster still and smaller for
+                  // pictures of paper, whose rows under the Up filter are runs of zeros with ink
     };
     explicit Deflater(Form form = Form::zlib, Tables tables = Tables::standard);
     ~Deflater();

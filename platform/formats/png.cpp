@@ -291,11 +291,12 @@ std::string EncodeBands(int width, int height, int bandRows, int channels, const
     return Encode(width, height, 8, channels == 3 ? 2 : 0, "", layout, makePacker);
 }
 
-// Bands drawn whole, made as before: parts of whole bands, at most kMostParts, each on a thread.
+// Bands drawn whole, made as before: parts of whole bands, at most kMostParts, each on a thread;
+// compressed as pictures of paper are.
 std::string EncodeDrawnBands(int width, int height, int bandRows, int channels,
                              const std::function<void(int top, int rows, uint8_t* band)>& draw) {
     return EncodeBands(width, height, bandRows, channels,
-                       {kMostParts, kMostParts, bandRows, Deflater::Tables::standard},
+                       {kMostParts, kMostParts, bandRows, Deflater::Tables::runs},
                        [&](int top, int rows, uint8_t* band) {
                            draw(top, rows, band);
                            return true;

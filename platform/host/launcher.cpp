@@ -9,6 +9,7 @@
 #include "platform/host/signals.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -62,6 +63,11 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
 
 int launch(const char* programName, int argc, char** argv, char** envp,
            const std::function<void()>& program, const ProgramOptions& own) {
+    // The pictures' buffers (rasters, compressors' tables) come from the heap and go back to it,
+    // so that the next picture finds them mapped: fewer page faults, and no unmapping, which
+    // interrupts every core the program's threads run on.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     auto opts = parseOptions(argc, argv, envp, own);
     if (!opts.error.empty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, opts.error.c_str(),
