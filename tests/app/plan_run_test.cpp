@@ -151,6 +151,28 @@ TEST_F(PlanRun, LoSearchDrawsTheChartOfTheBestLo) {
         << "the chart of L.O. 19";
 }
 
+TEST_F(PlanRun, JsonTablesAsAJsonReaderSeesThem) {
+    ASSERT_EQ(Run("spurpen", "",
+                  kTypical + " --table-only --table=plan.json --levels=" + ExampleLevels() +
+                      " --threshold=-70")
+                  .exitCode,
+              0);
+    ASSERT_EQ(Run("spurpen", "",
+                  "--rf=2:18 --lo=19:22:0.5 --if=0.5:6 --order=5 --rf-filter=4.5:15.5 "
+                  "--if-filter=1.25:5.25 --table-only --table=rank.json")
+                  .exitCode,
+              0);
+    const std::string query =
+        "cd " + testsupport::Quoted(dir.string()) +
+        " && jq -r '[(.wanted | tostring), (.clean | length), .clean[0].width, "
+        "([.lines[] | select(.name == \"half-IF\")][0].level_dbc)] | @tsv' plan.json > jq.txt"
+        " && jq -r '[(.lo_search | length), .lo_search[0].lo, .lo_search[0].in_window, "
+        "(.lo_search[6].wanted == null)] | @tsv' rank.json >> jq.txt";
+    ASSERT_EQ(std::system(query.c_str()), 0) << "jq reads both tables";
+    EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()), "[-1,-1]\t1\t0.75\t-64\n"
+                                                                "7\t19\t8\ttrue\n");
+}
+
 TEST_F(PlanRun, BadPlanFlagsAndFilesStopBeforeAnything) {
     std::ofstream(dir / "bad.csv") << "# a comment\nm\\n,0,1\n0,,-28\n1,-24,zero\n";
     const std::pair<std::string, std::string> cases[] = {
