@@ -28,7 +28,12 @@ FrontEnds::FrontEnds(Machine& m, const std::string& program, const HostOptions& 
         window_ = WindowScreen::open(m, program, inputTerminal, why);
         if (!window_ && display == DisplayChoice::Window)
             throw ProgramExit(2, "no window can be opened: " + why);
-        if (window_ && inputTerminal) return;
+        if (window_ && inputTerminal) {
+            beside_ = std::make_unique<TerminalBesideWindow>(
+                m, program + ": the dialog is in the window \"" + window_->name() +
+                       "\": type there (what is typed here is discarded)");
+            return;
+        }
     }
     terminal_ = std::make_unique<TerminalHost>(m);
     if (display != DisplayChoice::None) terminal_->showPictures(options.terminalGraphics);
@@ -41,6 +46,7 @@ FrontEnds::~FrontEnds() {
 void FrontEnds::finish() {
     if (terminal_) terminal_->finish();
     if (window_) window_->finish();
+    if (beside_) beside_->finish(); // the dialog into the scrollback once the window is gone
 }
 
 } // namespace platform

@@ -29,6 +29,7 @@ class FrontEnds {
   private:
     std::unique_ptr<WindowScreen> window_;
     std::unique_ptr<TerminalHost> terminal_;
+    std::unique_ptr<TerminalBesideWindow> beside_;
 };
 
 } // namespace platform

@@ -22,6 +22,7 @@ namespace {
 // What a fatal signal needs to give the terminal back; only async-signal-safe calls use it.
 struct SavedTerminal {
     volatile sig_atomic_t active = 0;
+    volatile sig_atomic_t alternateScreen = 1; // 0: the terminal beside a window
     int inFd = 0, outFd = 1;
     termios mode{};
 };
@@ -36,9 +37,41 @@ constexpr auto kCtrlCGrace = std::chrono::milliseconds(300);
 void restoreTerminal() {
     if (!saved.active) return;
     saved.active = 0;
+    // TCSAFLUSH: what was typed and not read is discarded, not left for the shell.
     tcsetattr(saved.inFd, TCSAFLUSH, &saved.mode);
+    if (!saved.alternateScreen) return;
     ssize_t w = write(saved.outFd, kLeaveScreen, sizeof kLeaveScreen - 1);
     (void)w;
+}
+
+// The dialog of a text page: its non-blank rows, blank rows above and below left out.
+std::string dialogOf(const std::array<uint8_t, 80 * 25>& page) {
+    std::string out;
+    int first = -1, last = -1;
+    for (unsigned r = 0; r < kTextRows; ++r)
+        for (unsigned c = 0; c < 80; ++c)
+            if (page[r * 80 + c] != ' ' && page[r * 80 + c] != 0) {
+                if (first < 0) first = int(r);
+                last = int(r);
+            }
+    for (int r = first; r >= 0 && r <= last; ++r) {
+        std::string line;
+        for (unsigned c = 0; c < 80; ++c)
+            line += glyphUtf8(page[unsigned(r) * 80 + c]);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+void writeAll(int fd, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += std::size_t(n);
+    }
 }
 
 // The size of the terminal on fd; false when it cannot be told.
@@ -246,22 +279,55 @@ void TerminalHost::finish() {
 }
 
 std::string TerminalHost::dialogText() const {
-    std::string out;
-    int first = -1, last = -1;
+    return dialogOf(lastPage_);
+}
+
+TerminalBesideWindow::TerminalBesideWindow(Machine& m, const std::string& line, int inFd, int outFd)
+    : m_(m), inFd_(inFd), outFd_(outFd) {
+    if (!isatty(inFd_) || saved.active || tcgetattr(inFd_, &saved.mode) != 0) return;
+    saved.inFd = inFd_;
+    saved.outFd = outFd_;
+    saved.alternateScreen = 0;
+    termios quiet = saved.mode;
+    quiet.c_lflag &= tcflag_t(~(ECHO | ICANON)); // typed here: not shown, not a line for later
+    saved.active = 1;
+    active_ = true;
+    addRestoreAction(restoreTerminal);
+    tcsetattr(inFd_, TCSAFLUSH, &quiet);
+    if (isatty(outFd_)) writeAll(outFd_, line + "\n");
+    m_.addKeyWaitObserver(this);
+}
+
+TerminalBesideWindow::~TerminalBesideWindow() {
+    finish();
+}
+
+void TerminalBesideWindow::keep() {
+    const auto* video = m_.get<VideoBios>();
+    if (!video || !video->textPageVisible()) return;
+    const unsigned cols = std::min(video->columns(), 80u);
+    const uint32_t base = FarPtr{video->textSegment(), 0}.linear();
+    std::array<uint8_t, 80 * 25> page;
+    page.fill(' ');
+    bool blank = true;
     for (unsigned r = 0; r < kTextRows; ++r)
-        for (unsigned c = 0; c < 80; ++c)
-            if (lastPage_[r * 80 + c] != ' ' && lastPage_[r * 80 + c] != 0) {
-                if (first < 0) first = int(r);
-                last = int(r);
-            }
-    for (int r = first; r >= 0 && r <= last; ++r) {
-        std::string line;
-        for (unsigned c = 0; c < 80; ++c)
-            line += glyphUtf8(lastPage_[unsigned(r) * 80 + c]);
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-    }
-    return out;
+        for (unsigned c = 0; c < cols; ++c) {
+            const uint8_t ch = uint8_t(m_.mem.read16(base + 2 * (r * video->columns() + c)));
+            page[r * 80 + c] = ch;
+            blank = blank && (ch == ' ' || ch == 0);
+        }
+    if (!blank) lastPage_ = page;
+}
+
+void TerminalBesideWindow::finish() {
+    if (!active_) return;
+    active_ = false;
+    keep();
+    m_.removeKeyWaitObserver(this);
+    restoreTerminal();
+    removeRestoreAction(restoreTerminal);
+    saved.alternateScreen = 1;
+    if (isatty(outFd_)) writeAll(outFd_, dialogOf(lastPage_));
 }
 
 void TerminalHost::checkSize() {

@@ -125,4 +125,29 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     unsigned cols_ = 80, rows_ = 25;
 };
 
+// The terminal a window was opened from, the window being the keyboard: one line here says
+// where the dialog is; what is typed here meanwhile is neither shown nor kept (it is discarded
+// before the shell reads again), and at the end the dialog as it last stood is written here, so
+// that it stays in the scrollback as after a run at the terminal.
+class TerminalBesideWindow final : public KeyWaitObserver {
+  public:
+    TerminalBesideWindow(Machine& m, const std::string& line, int inFd = 0, int outFd = 1);
+    ~TerminalBesideWindow() override;
+    TerminalBesideWindow(const TerminalBesideWindow&) = delete;
+    TerminalBesideWindow& operator=(const TerminalBesideWindow&) = delete;
+    void keyWanted() override { keep(); }
+    void keyDelivered() override {}
+    void answerWanted() override { keep(); }
+    // Gives the terminal back and writes the dialog; safe to call more than once.
+    void finish();
+
+  private:
+    void keep(); // the text page, when it is shown and not blank
+
+    Machine& m_;
+    int inFd_, outFd_;
+    bool active_ = false;
+    std::array<uint8_t, 80 * 25> lastPage_{};
+};
+
 } // namespace platform

@@ -2,8 +2,8 @@
 
 #include "platform/bios/keyboard_bios.h"
 #include "platform/core/cpu_pace.h"
-#include "platform/dos/console.h"
 #include "platform/core/host_library.h"
+#include "platform/dos/console.h"
 #include "platform/host/monitor_picture.h"
 #include "platform/host/screen_snapshot.h"
 #include "platform/host/terminal.h"
@@ -254,13 +254,17 @@ void WindowScreen::look(bool force) {
             v->shownSignature = sig;
             v->drawn = true;
         }
-        std::string title = program_ + " \u2014 " + v->monitor.kind().name;
+        std::string title = program_ + " \u2014 " + v->monitor.kind().name; // as name() says
         if (waiting) title += " \u2014 press a key";
         if (title != v->title) {
             sdl().SDL_SetWindowTitle(v->window, title.c_str());
             v->title = title;
         }
     }
+}
+
+std::string WindowScreen::name() const {
+    return views_.empty() ? program_ : program_ + " \u2014 " + views_.front()->monitor.kind().name;
 }
 
 void WindowScreen::poll(int64_t waitMicros) {

@@ -31,6 +31,8 @@ class WindowScreen final : public ConsoleHost, public HostPoller {
     void poll(int64_t waitMicros) override;
     // Draws the last frame and closes the windows; safe to call more than once.
     void finish();
+    // The title of the (first) window without the key-wait mark: "spurscope — EGA".
+    std::string name() const;
     // True once a window was closed by the person.
     bool closed() const { return closed_; }
 

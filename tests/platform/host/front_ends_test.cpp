@@ -171,8 +171,10 @@ class XServer {
 class Program {
   public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
+    // after: shell commands run at the same terminal once the program has ended (its exit code
+    // in $?); the program is then not exec'ed.
     Program(const fs::path& dir, const std::string& options, const Environment& env,
-            unsigned short rows = 25, unsigned short columns = 80) {
+            unsigned short rows = 25, unsigned short columns = 80, const std::string& after = "") {
         winsize ws{rows, columns, 0, 0};
         std::vector<std::pair<std::string, std::string>> keep;
         for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -190,7 +192,9 @@ class Program {
             for (const auto& [name, value] : env)
                 setenv(name.c_str(), value.c_str(), 1);
             const std::string program = std::string(SPUR_BINARY_DIR) + "/spurscope";
-            execl("/bin/sh", "sh", "-c", ("exec '" + program + "' " + options).c_str(),
+            const std::string run = "'" + program + "' " + options;
+            execl("/bin/sh", "sh", "-c",
+                  (after.empty() ? "exec " + run : run + "; " + after).c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -327,6 +331,35 @@ TEST_F(WindowTest, TypedThroughTheWindowShowsTheSavedPictures) {
                             SPUR_BINARY_DIR + "/spurscope' <answers.txt >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_TRUE(chart == File("file/screen-3.png")) << "the typed answers drew the same chart";
+}
+
+// Started from a terminal, the window is the keyboard: the terminal says so in one line, what is
+// typed there meanwhile is neither shown nor left for the shell after the program, and the
+// dialog as it last stood ends up in the terminal's scrollback.
+TEST_F(WindowTest, TheTerminalSaysWhereTheDialogIs) {
+    Program run(
+        dir, "--display=window", {{"DISPLAY", x.name()}}, 25, 80,
+        "echo rc=$?; if read -t 1 -r l; then echo \"LEFT[$l]\"; else echo NOTHING-LEFT; fi");
+    Window w = AtPictureWait(1);
+    ASSERT_NE(w, 0u);
+    EXPECT_NE(run.terminalOutput().find("spurscope: the dialog is in the window \"spurscope \u2014 "
+                                        "EGA\": type there (what is typed here is discarded)"),
+              std::string::npos)
+        << run.terminalOutput();
+    run.type("echo typed-here\n");
+    Type(w, "");
+    ASSERT_TRUE(WaitFor([&] { return x.title(w).find("press a key") == std::string::npos; }));
+    Type(w, "18");
+    ASSERT_TRUE(x.focus(w) && x.xdotool("key ctrl+c") == 0);
+    ASSERT_TRUE(WaitFor([&] { return run.terminalOutput().find("LEFT") != std::string::npos; }))
+        << run.terminalOutput();
+    const std::string out = run.terminalOutput();
+    EXPECT_NE(out.find("rc=130"), std::string::npos) << out;
+    EXPECT_NE(out.find("NOTHING-LEFT"), std::string::npos) << out;
+    EXPECT_EQ(out.find("typed-here"), std::string::npos) << "not echoed\n" << out;
+    const auto dialog = out.find("MAX INPUT FREQUENCY = 18");
+    EXPECT_NE(dialog, std::string::npos) << "the dialog in the scrollback\n" << out;
+    EXPECT_LT(out.find("SPURCHART"), dialog) << out;
 }
 
 // Closing the window at a picture ends the program as Ctrl-C typed there does: the same message,
