@@ -64,6 +64,11 @@ plan_chart::ChartInput ChartInputOf(const planner::Plan& plan, const PlanFilesRe
                                       {row.inWindow->outputFrom, row.inWindow->outputTo}};
         in.products.push_back(std::move(p));
     });
+    for (const auto& [product, name] : plan.NamedProducts())
+        if (std::none_of(in.products.begin(), in.products.end(), [&](const plan_chart::Product& p) {
+                return p.m == product.m && p.n == product.n;
+            }))
+            in.offChart.push_back(std::string(planner::NameText(name)) + " " + Text(product));
     std::vector<planner::CleanBand> bands = plan.CleanBands();
     std::stable_sort(bands.begin(), bands.end(),
                      [](const auto& a, const auto& b) { return a.width > b.width; });

@@ -47,10 +47,11 @@ struct ChartInput {
     double lo = 0;
     int maxOrder = 0;
     std::optional<Range> inputFilter, outputFilter;
-    std::vector<Product> products; // the lines the chart draws
-    std::vector<Range> clean;      // clean bands of the input frequency, widest first
-    std::vector<RankedLo> ranking; // after an L.O. search
-    bool levels = false;           // the plan has levels: colour by level
+    std::vector<Product> products;     // the lines the chart draws
+    std::vector<std::string> offChart; // named products the chart does not draw: "image 1,1"
+    std::vector<Range> clean;          // clean bands of the input frequency, widest first
+    std::vector<RankedLo> ranking;     // after an L.O. search
+    bool levels = false;               // the plan has levels: colour by level
     std::optional<double> threshold;
     std::string unit;  // "MHz" or empty
     std::string title; // empty: made from the L.O. and the order

@@ -248,6 +248,16 @@ void AddLegend(Scene& s, const ChartInput& in) {
                                   kCleanColour, 1));
         entry("clean band");
     }
+    if (!in.offChart.empty()) {
+        y += 14;
+        s.elements.push_back(
+            Text(Role::Legend, {x, y + 4}, "not on the chart:", 12, Anchor::Start));
+        y += 18;
+        for (const std::string& t : in.offChart) {
+            s.elements.push_back(Text(Role::Legend, {x + 8, y + 4}, t, 11, Anchor::Start));
+            y += 16;
+        }
+    }
 }
 
 } // namespace

@@ -409,6 +409,19 @@ Span Plan::FilterWindow() const {
             e.scale.ToDouble(e.filter.y0), e.scale.ToDouble(e.filter.y1)};
 }
 
+std::vector<std::pair<Product, Name>> Plan::NamedProducts() const {
+    std::vector<std::pair<Product, Name>> named;
+    if (const auto& w = wanted_.product) {
+        named.push_back({{-w->m, -w->n}, Name::Image});
+        named.push_back({{2 * w->m, 2 * w->n}, Name::HalfIf});
+    }
+    for (const Product p : {Product{0, -1}, Product{0, 1}})
+        named.push_back({p, Name::LoLeak});
+    for (const Product p : {Product{-1, 0}, Product{1, 0}})
+        named.push_back({p, Name::FeedThrough});
+    return named;
+}
+
 std::optional<double> Plan::LevelOf(Product p) const {
     const auto units = PlanAccess::LevelUnits(*this, p);
     if (!units) return std::nullopt;

@@ -141,6 +141,10 @@ class Plan {
     // The clean bands in input order (empty without a wanted product in the window).
     std::vector<CleanBand> CleanBands() const;
     PlanSummary Summary() const;
+    // The products that have a name: the wanted one's image and half-IF product (when there is
+    // a wanted product), the L.O. leaks 0,-1 and 0,1, the feed-throughs -1,0 and 1,0; whether
+    // the chart draws them or not.
+    std::vector<std::pair<Product, Name>> NamedProducts() const;
     // The level of a product, scaled to the drive; none where the table has no cell.
     std::optional<double> LevelOf(Product p) const;
 

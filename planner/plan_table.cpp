@@ -252,15 +252,7 @@ void Text(const Plan& plan, Out& out) {
     int64_t rows = 0, inside = 0;
     // The named products, to say which of them have no row.
     const WantedChoice& wanted = plan.Wanted();
-    std::vector<std::pair<Product, Name>> named;
-    if (const auto& w = wanted.product) {
-        named.push_back({{-w->m, -w->n}, Name::Image});
-        named.push_back({{2 * w->m, 2 * w->n}, Name::HalfIf});
-    }
-    for (const Product p : {Product{0, -1}, Product{0, 1}})
-        named.push_back({p, Name::LoLeak});
-    for (const Product p : {Product{-1, 0}, Product{1, 0}})
-        named.push_back({p, Name::FeedThrough});
+    const std::vector<std::pair<Product, Name>> named = plan.NamedProducts();
     std::vector<bool> listed(named.size(), false);
     plan.ForEachRow([&](const ProductRow& r) {
         c.Fill(r, window, "*", "");

@@ -44,6 +44,8 @@ TEST(PlanFiles, TheTypicalChartNamesItsProductsAndItsLabelsDoNotOverlap) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"feed-through", "half-IF", "wanted"}));
     EXPECT_NE(std::find(labels.begin(), labels.end(), "-1,-1"), labels.end());
+    EXPECT_EQ(in.offChart, (std::vector<std::string>{"image 1,1", "L.O. leak 0,-1", "L.O. leak 0,1",
+                                                     "feed-through -1,0"}));
     const std::vector<plan_chart::Box> boxes = plan_chart::LabelBoxes(s);
     EXPECT_EQ(boxes.size(), names.size() + labels.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
