@@ -22,25 +22,22 @@ namespace {
 
 // cairo is loaded at the first chart drawn, so that runs without one do not load it and the
 // libraries it brings (fontconfig, freetype, pixman, X11, ...) at their start.
-#define CAIRO_FUNCTIONS(F)                                                                         \
-    F(cairo_clip)                                                                                  \
-    F(cairo_create)                                                                                \
-    F(cairo_destroy) F(cairo_fill) F(cairo_fill_preserve) F(cairo_font_options_create)             \
-        F(cairo_font_options_destroy) F(cairo_font_options_set_antialias)                          \
-            F(cairo_font_options_set_hint_metrics) F(cairo_font_options_set_hint_style)            \
-                F(cairo_image_surface_create) F(cairo_line_to) F(cairo_move_to) F(cairo_new_path)  \
-                    F(cairo_paint) F(cairo_pdf_surface_create_for_stream) F(cairo_rectangle)       \
-                        F(cairo_restore) F(cairo_rotate) F(cairo_save) F(cairo_scale) F(           \
-                            cairo_select_font_face) F(cairo_set_dash) F(cairo_set_font_options)    \
-                            F(cairo_set_font_size) F(cairo_set_line_cap) F(cairo_set_line_join)    \
-                                F(cairo_set_line_width) F(cairo_set_source_rgb)                    \
-                                    F(cairo_set_source_rgba) F(cairo_show_page) F(cairo_status)    \
-                                        F(cairo_status_to_string) F(cairo_stroke)                  \
-                                            F(cairo_stroke_preserve) F(cairo_surface_destroy)      \
-                                                F(cairo_surface_finish) F(cairo_surface_flush)     \
-                                                    F(cairo_surface_status)                        \
-                                                        F(cairo_surface_write_to_png_stream)       \
-                                                            F(cairo_text_path) F(cairo_translate)
+// clang-format off
+#define CAIRO_FUNCTIONS(F) \
+    F(cairo_clip) F(cairo_create) F(cairo_destroy) F(cairo_fill) F(cairo_fill_preserve) \
+    F(cairo_font_options_create) F(cairo_font_options_destroy) \
+    F(cairo_font_options_set_antialias) F(cairo_font_options_set_hint_metrics) \
+    F(cairo_font_options_set_hint_style) F(cairo_image_surface_create) F(cairo_line_to) \
+    F(cairo_move_to) F(cairo_new_path) F(cairo_paint) F(cairo_pdf_surface_create_for_stream) \
+    F(cairo_rectangle) F(cairo_restore) F(cairo_rotate) F(cairo_save) F(cairo_scale) \
+    F(cairo_select_font_face) \
+    F(cairo_set_dash) F(cairo_set_font_options) F(cairo_set_font_size) F(cairo_set_line_cap) \
+    F(cairo_set_line_join) F(cairo_set_line_width) F(cairo_set_source_rgb) \
+    F(cairo_set_source_rgba) F(cairo_show_page) F(cairo_show_text) F(cairo_status) \
+    F(cairo_status_to_string) F(cairo_stroke) F(cairo_stroke_preserve) F(cairo_surface_destroy) \
+    F(cairo_surface_finish) F(cairo_surface_flush) F(cairo_surface_status) \
+    F(cairo_surface_write_to_png_stream) F(cairo_text_path) F(cairo_translate)
+// clang-format on
 struct Cairo {
     static constexpr const char* kSoname = "libcairo.so.2";
     SPUR_HOST_FUNCTIONS(CAIRO_FUNCTIONS)
@@ -106,17 +103,19 @@ void Draw(cairo_t* c, const Element& e) {
         api->cairo_save(c);
         api->cairo_translate(c, e.points[0].x, e.points[0].y);
         api->cairo_rotate(c, -e.rotate * M_PI / 180);
-        api->cairo_move_to(c, -shift, 0);
-        api->cairo_text_path(c, e.text.c_str());
-        if (e.halo) {
+        if (e.halo) { // the outline under the text
+            api->cairo_move_to(c, -shift, 0);
+            api->cairo_text_path(c, e.text.c_str());
             api->cairo_set_dash(c, nullptr, 0, 0);
             api->cairo_set_line_width(c, 3);
             api->cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
             api->cairo_set_source_rgb(c, 1, 1, 1);
-            api->cairo_stroke_preserve(c);
+            api->cairo_stroke(c);
         }
+        // As text, so that the PDF can be searched and copied from.
+        api->cairo_move_to(c, -shift, 0);
         Source(c, e.fill);
-        api->cairo_fill(c);
+        api->cairo_show_text(c, e.text.c_str());
         api->cairo_restore(c);
         break;
     }
