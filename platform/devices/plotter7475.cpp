@@ -45,8 +45,8 @@ void Plotter7475::beginPlot() {
     if (plotOpen_) return;
     plotOpen_ = true;
     files_ = std::make_unique<Files>(plotPath(plots_ + 1));
-    // The PNG takes the most work: two writers share it.
-    std::vector<std::unique_ptr<SheetWriter>> writers = MakeSheetPngWriters(files_->png, 2);
+    // The PNG takes the most work: four writers share it.
+    std::vector<std::unique_ptr<SheetWriter>> writers = MakeSheetPngWriters(files_->png, 4);
     writers.push_back(MakeSheetSvgWriter(files_->svg));
     writers.push_back(MakeSheetPdfWriter(files_->pdf));
     sheet_ = std::make_unique<SheetPipeline>(std::move(writers));
@@ -81,13 +81,16 @@ void Plotter7475::strokeTo(PlotPoint to) {
     sheet_->lineTo(to);
 }
 
+void Plotter7475::handOver() {
+    interpreting_.wait(); // the HP-GL before it first, so that the order stays
+    inFlight_.swap(block_);
+    block_.clear();
+    interpreting_ = Workers::start([this] { hpgl_.feed(inFlight_); });
+}
+
 void Plotter7475::takeBlock() {
-    if (block_.empty()) return;
-    std::string block;
-    block.swap(block_);
-    hpgl_.feed(block);
-    block.clear();
-    if (block_.empty()) block_.swap(block); // its room serves the next block
+    if (!block_.empty()) handOver();
+    interpreting_.wait();
 }
 
 void Plotter7475::finishPlot() {
@@ -134,10 +137,16 @@ void Plotter7475::reply(const std::string& text) {
 
 void Plotter7475::transmit(uint8_t byte) {
     // While replies wait for the trigger, what the interpreter makes of a character cannot reach
-    // the system before the next ENQ, trigger or escape sequence.
+    // the system before the next trigger or escape sequence; the answer to ENQ does not depend
+    // on it either.
     if (wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0 && byte != 0x1B &&
-        byte != enqChar_ && byte != trigger_) {
-        block_ += char(byte);
+        byte != trigger_) {
+        if (byte != enqChar_) {
+            block_ += char(byte);
+            return;
+        }
+        if (block_.size() >= kHandOver) handOver();
+        if (kBufferSize >= blockSize_) send(ack_); // everything received fits, as below
         return;
     }
     takeBlock();

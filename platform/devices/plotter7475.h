@@ -7,14 +7,17 @@
 // the HP-GL through a buffer, the pictures by writers that draw each stroke as it comes.
 //
 // Where nobody outside the machine can notice when the plotter does its work (the machine runs on
-// its own clock), it may take the HP-GL of a whole handshake block at a time: the characters are
-// kept as they arrive and interpreted together when the next ENQ, DC1 (the output trigger) or
-// escape sequence comes, or the system turns from sending to other work on the port (settle), or
-// the port is closed. Replies are held for the trigger all the while, so the
-// system sees every answer at the same character as when each is interpreted on arrival.
+// its own clock), it may take the HP-GL a handshake block at a time: the characters are kept as
+// they arrive; ENQ is answered at once (a block always fits), and the blocks gathered go to the
+// interpreter on a thread of its own while the system sends the next ones; what was sent is
+// interpreted and waited for when DC1 (the output trigger) or an escape sequence comes, or the
+// system turns from sending to other work on the port (settle), or the port is closed. Replies are
+// held for the trigger all the while, so the system sees every answer at the same character as when
+// each is interpreted on arrival.
 #pragma once
 #include "platform/chips/serial_link.h"
 #include "platform/devices/plotter7475_hpgl.h"
+#include "platform/formats/workers.h"
 
 #include <memory>
 #include <string>
@@ -41,7 +44,8 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     int plotsWritten() const { return plots_; }
     const HpglInterpreter& interpreter() const { return hpgl_; }
 
-    // Every file of the plots finished so far was written in full.
+    // Every file of the plots finished so far was written in full. This, plotsWritten() and
+    // interpreter() tell what is interpreted so far: after settle() everything received.
     bool filesWritten() const { return filesOk_; }
 
   private:
@@ -53,7 +57,10 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // Opens the files of the next plot when it has none yet.
     void beginPlot();
     void endPlot();
-    // Interprets the HP-GL kept from the block being received.
+    // Hands the HP-GL kept so far to the interpreter on a thread of the writers' pool, after
+    // what was handed over before has been interpreted.
+    void handOver();
+    // Interprets the HP-GL kept so far and waits until everything received is interpreted.
     void takeBlock();
 
     void escape(uint8_t byte);
@@ -91,7 +98,11 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     std::string escParams_;
     bool dtr_ = false;
     bool wholeBlocks_;
-    std::string block_; // HP-GL received and not interpreted yet
+    std::string block_;    // HP-GL received and not handed over yet
+    std::string inFlight_; // HP-GL being interpreted
+    Workers::Task interpreting_;
+    // The blocks gathered before they go to the interpreter (about a thousand of the driver's).
+    static constexpr std::size_t kHandOver = 64 * 1024;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/devices/plotter7475_sheet.h"
 #include "platform/devices/plotter7475_font.h"
 #include "platform/devices/plotter7475_paths.h"
+#include "platform/formats/workers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -121,7 +121,7 @@ struct SheetPipeline::Shared {
     struct Worker {
         std::unique_ptr<SheetWriter> writer;
         std::size_t next = 0;
-        std::thread thread;
+        Workers::Task task;
     };
 
     std::mutex mutex;
@@ -164,7 +164,7 @@ SheetPipeline::SheetPipeline(std::vector<std::unique_ptr<SheetWriter>> writers)
     for (std::size_t i = 0; i < writers.size(); ++i)
         shared_->workers[i].writer = std::move(writers[i]);
     for (Shared::Worker& w : shared_->workers)
-        w.thread = std::thread([this, &w] { shared_->run(w); });
+        w.task = Workers::start([this, &w] { shared_->run(w); });
 }
 
 SheetPipeline::~SheetPipeline() {
@@ -209,7 +209,7 @@ void SheetPipeline::finish() {
         shared_->changed.notify_all();
     }
     for (Shared::Worker& w : shared_->workers)
-        w.thread.join();
+        w.task.wait();
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The plotter's drawing on its sheet, as the pictures are made from it: a stream of steps (pen
 // style changes, pen-down starts, lines), passed in chunks to the writers of the SVG, PDF and PNG
-// files, each in a thread of its own. Only a few chunks are ever held, so memory stays the same
-// however much is drawn.
+// files, each on a thread of the writers' pool (workers.h). Only a few chunks are ever held, so
+// memory stays the same however much is drawn.
 #pragma once
 #include "platform/core/output_file.h"
 
@@ -92,8 +92,8 @@ std::unique_ptr<SheetWriter> MakeSheetPngWriter(OutputFile& file, double dotsPer
 std::vector<std::unique_ptr<SheetWriter>> MakeSheetPngWriters(OutputFile& file, int bands,
                                                               double dotsPerInch = 100);
 
-// Takes the steps of one sheet and hands them to the writers in chunks, each writer in its own
-// thread; the producer waits when the writers fall behind by more than a few chunks.
+// Takes the steps of one sheet and hands them to the writers in chunks, each writer on a thread
+// of the pool; the producer waits when the writers fall behind by more than a few chunks.
 class SheetPipeline {
   public:
     explicit SheetPipeline(std::vector<std::unique_ptr<SheetWriter>> writers);

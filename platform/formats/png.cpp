@@ -1,6 +1,7 @@
 #include "platform/formats/png.h"
 
 #include "platform/formats/deflate.h"
+#include "platform/formats/workers.h"
 
 #include <algorithm>
 #include <array>
@@ -197,17 +198,17 @@ std::string Encode(int width, int height, int depth, int type, const std::string
                      layout.tables, makePacker());
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<Workers::Task> helpers;
     for (int t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(run);
+            helpers.push_back(Workers::start(run));
         } catch (const std::system_error&) {
             break; // no more threads to be had: the parts are shared by those there are
         }
     }
     run();
-    for (std::thread& t : helpers)
-        t.join();
+    for (Workers::Task& t : helpers)
+        t.wait();
 
     // The image data chunk: the zlib header, the parts and the checksum of the rows, put in
     // place once; its CRC from the parts' own.

@@ -475,9 +475,10 @@ TEST_F(PlotterTest, WholeBlocksGiveTheSameAnswersAndFilesAsCharacterByCharacter)
                        "PD,4500,500;LT;SP,2;CI,400;DI,1,0;SR,0.750,1.500;PU,300,3300;"
                        "LBM=1\r\nN=-1\x03"
                        "DT*;LBSTAR\x03TOO*SP,3;DI,0,1;PU,4800,600;LBUP THE SIDE*OA;PR,50,50;";
-    for (int i = 0; i < 40; ++i)
-        hpgl += "PU," + std::to_string(37 * i) + ",360;PD," + std::to_string(41 * i) +
-                ",3420;DI,1,0;SR,0.750,1.500;PU," + std::to_string(29 * i) + ",3539;LB" +
+    // Enough for the blocks to go to the interpreter several times while more are sent.
+    for (int i = 0; i < 4000; ++i)
+        hpgl += "PU," + std::to_string(37 * i % 9000) + ",360;PD," + std::to_string(41 * i % 9000) +
+                ",3420;DI,1,0;SR,0.750,1.500;PU," + std::to_string(29 * i % 9000) + ",3539;LB" +
                 std::to_string(i - 20) + "*";
     hpgl += "SP,0;VS,36;PU,0,3600;";
     // Blocks of at most 57 characters, each after ENQ; a query's DC1 and an escape sequence

@@ -1,0 +1,119 @@
+#include "platform/formats/workers.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct Workers::Job {
+    std::function<void()> run;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+class Pool {
+  public:
+    void start(std::shared_ptr<Workers::Job> job) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+        if (queue_.size() > idle_) {
+            threads_.emplace_back([this] { serve(); });
+        } else {
+            wake_.notify_one();
+        }
+    }
+
+    int size() {
+        std::lock_guard lock(mutex_);
+        return int(threads_.size());
+    }
+
+  private:
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            --idle_;
+            std::shared_ptr<Workers::Job> job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            try {
+                job->run();
+            } catch (...) {
+                job->failure = std::current_exception();
+            }
+            job->run = nullptr; // what it holds goes now, not when the task is waited for
+            {
+                std::lock_guard ended(job->mutex);
+                job->done = true;
+            }
+            job->ended.notify_all();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Workers::Job>> queue_;
+    std::size_t idle_ = 0; // threads waiting for a job
+    std::vector<std::thread> threads_;
+};
+
+// Never taken down: at the end of the run its threads wait for work and go with the process,
+// also when the run ends while a job still runs.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+} // namespace
+
+Workers::Task& Workers::Task::operator=(Task&& other) noexcept {
+    if (this != &other) {
+        if (job_) {
+            std::unique_lock lock(job_->mutex);
+            job_->ended.wait(lock, [this] { return job_->done; });
+        }
+        job_ = std::move(other.job_);
+    }
+    return *this;
+}
+
+Workers::Task::~Task() {
+    if (!job_) return;
+    std::unique_lock lock(job_->mutex);
+    job_->ended.wait(lock, [this] { return job_->done; });
+}
+
+void Workers::Task::wait() {
+    if (!job_) return;
+    {
+        std::unique_lock lock(job_->mutex);
+        job_->ended.wait(lock, [this] { return job_->done; });
+    }
+    std::exception_ptr failure = std::exchange(job_->failure, nullptr);
+    job_.reset();
+    if (failure) std::rethrow_exception(failure);
+}
+
+Workers::Task Workers::start(std::function<void()> job) {
+    auto j = std::make_shared<Job>();
+    j->run = std::move(job);
+    ThePool().start(j);
+    return Task(j);
+}
+
+int Workers::threads() {
+    return ThePool().size();
+}
+
+} // namespace platform
