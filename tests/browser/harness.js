@@ -18,7 +18,12 @@ function findChromium() {
 
 // A fresh profile each time; the sandbox is left out only for root, where chromium refuses it.
 async function launch() {
-  const puppeteer = require("puppeteer-core");
+  let puppeteer;
+  try {
+    puppeteer = require("puppeteer-core");
+  } catch (e) {
+    throw new Error("puppeteer-core is missing in tests/browser/node_modules (bash tools/setup.sh installs it)");
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "spur-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
