@@ -9,6 +9,7 @@
 # The charts: the typical chart on every adapter with and without the printout (spurpen and
 # spurscope, GRDEV=E16 too, the pictures at 4:3 and raw, the printer's bytes alone), and the
 # wide chart 2000/500 of order 500 (spurpen, spurscope with the printout and its bytes alone).
+# Every run names its adapter, so that builds with different defaults are compared alike.
 # Exit code 0 when every run of B left what the same run of A left.
 set -euo pipefail
 
@@ -34,13 +35,13 @@ for ad in ega hercules cga cga+mono ega+mono; do
   add "typical-spurscope-$ad-noprint" "" spurscope "--adapter=$ad $typical --no-print"
   add "typical-spurscope-$ad-raw" "" spurscope "--adapter=$ad $typical --print --raw-pictures"
 done
-add "typical-spurscope-E16-print" "GRDEV=E16" spurscope "$typical --print"
-add "typical-spurscope-E16-noprint" "GRDEV=E16" spurscope "$typical --no-print"
+add "typical-spurscope-E16-print" "GRDEV=E16" spurscope "--adapter=ega $typical --print"
+add "typical-spurscope-E16-noprint" "GRDEV=E16" spurscope "--adapter=ega $typical --no-print"
 add "typical-spurscope-H-print" "GRDEV=H" spurscope "--adapter=hercules $typical --print"
-add "typical-spurscope-bytes" "" spurscope "$typical --print --printer=file:printer.prn"
-add "wide500-spurpen" "" spurpen "$wide"
-add "wide500-spurscope-print" "" spurscope "$wide --print"
-add "wide500-spurscope-bytes" "" spurscope "$wide --print --printer=file:printer.prn"
+add "typical-spurscope-bytes" "" spurscope "--adapter=ega $typical --print --printer=file:printer.prn"
+add "wide500-spurpen" "" spurpen "--adapter=ega $wide"
+add "wide500-spurscope-print" "" spurscope "--adapter=ega $wide --print"
+add "wide500-spurscope-bytes" "" spurscope "--adapter=ega $wide --print --printer=file:printer.prn"
 
 run() { # build dir name env prog opts
   local build="$1" dir="$2" env="$3" prog="$4" opts="$5"
