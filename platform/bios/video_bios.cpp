@@ -3,6 +3,7 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/core/bios_data_area.h"
 #include "platform/video/display.h"
+#include "platform/video/ega_card.h"
 
 #include <algorithm>
 
@@ -27,7 +28,79 @@ constexpr uint32_t kCgaPageBytes = 0x4000;
 // Mode control values of the CGA for the BIOS modes 0..6, and the MDA/Hercules one for mode 7.
 constexpr uint8_t kCgaModeControl[7] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E};
 constexpr uint8_t kMonoModeControl = 0x29;
+
+// The EGA's registers as each BIOS mode leaves them, for the registers that decide what the card
+// shows: the graphics controller's miscellaneous register (graphics or text, memory map) and the
+// attribute controller's mode control.
+constexpr uint8_t kEgaMiscText = 0x0E;     // text, B800h, odd/even
+constexpr uint8_t kEgaMiscCga = 0x0F;      // graphics, B800h, odd/even (mode 6)
+constexpr uint8_t kEgaMiscPlanar = 0x05;   // graphics, A000h for 64 KiB (mode 10h)
+constexpr uint8_t kEgaAttrText = 0x08;     // text, blinking
+constexpr uint8_t kEgaAttrGraphics = 0x01; // graphics
 } // namespace
+
+void VideoBios::egaAttribute(uint8_t reg, uint8_t value) {
+    m_.in(EgaCrtc::kInputStatusPort); // the attribute controller takes an address next
+    m_.out(EgaAttributeController::kPort, reg);
+    m_.out(EgaAttributeController::kPort, value);
+    m_.out(EgaAttributeController::kPort, EgaAttributeController::kPaletteToDisplay);
+}
+
+void VideoBios::egaGraphics(uint8_t reg, uint8_t value) {
+    m_.out(EgaGraphicsController::kAddressPort, reg);
+    m_.out(EgaGraphicsController::kDataPort, value);
+}
+
+void VideoBios::programEga(uint8_t mode, bool keepMemory) {
+    if (mode != kEgaGraphicsMode) {
+        egaGraphics(EgaGraphicsController::kMiscellaneous,
+                    mode == kCgaGraphicsMode ? kEgaMiscCga : kEgaMiscText);
+        egaAttribute(EgaAttributeController::kModeControl,
+                     mode == kCgaGraphicsMode ? kEgaAttrGraphics : kEgaAttrText);
+        return;
+    }
+    // Mode 10h: all planes written, the graphics controller at its defaults, the standard
+    // palette on a black border.
+    m_.out(EgaSequencer::kAddressPort, EgaSequencer::kMapMask);
+    m_.out(EgaSequencer::kDataPort, 0x0F);
+    for (uint8_t reg = 0; reg < EgaGraphicsController::kCount; ++reg) {
+        uint8_t value = 0;
+        if (reg == EgaGraphicsController::kMiscellaneous) value = kEgaMiscPlanar;
+        if (reg == EgaGraphicsController::kColourDontCare) value = 0x0F;
+        if (reg == EgaGraphicsController::kBitMask) value = 0xFF;
+        egaGraphics(reg, value);
+    }
+    for (uint8_t i = 0; i < EgaAttributeController::kPaletteSize; ++i)
+        egaAttribute(i, EgaCard::kDefaultPalette[i]);
+    egaAttribute(EgaAttributeController::kOverscan, 0);
+    egaAttribute(EgaAttributeController::kModeControl, kEgaAttrGraphics);
+    // Written as the controller now stands, zeros reach every plane.
+    if (!keepMemory) m_.mem.fill(FarPtr{EgaCard::kSegment, 0}.linear(), 0, EgaPlanes::kPlaneBytes);
+    m_.mem.write8(biosData(kBdaVideoMode), mode);
+    m_.mem.write16(biosData(kBdaColumns), 80);
+}
+
+// Function 10h: AL 00h palette register BL to BH, 01h the border to BH, 02h the 16 palette
+// registers and the border from the 17 bytes at ES:DX.
+void VideoBios::egaPalette(const Registers& r) {
+    switch (r.al()) {
+    case 0x00:
+        if (r.bl() < EgaAttributeController::kPaletteSize) egaAttribute(r.bl(), r.bh());
+        break;
+    case 0x01:
+        egaAttribute(EgaAttributeController::kOverscan, r.bh());
+        break;
+    case 0x02: {
+        const FarPtr table{r.es, r.dx};
+        for (uint8_t i = 0; i < EgaAttributeController::kPaletteSize; ++i)
+            egaAttribute(i, m_.mem.read8(table + i));
+        egaAttribute(EgaAttributeController::kOverscan, m_.mem.read8(table + 16u));
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 VideoBios::VideoBios(Machine& m) : m_(m) {
     bool mono = monochromePrimary(m.config().adapter);
@@ -72,7 +145,11 @@ bool VideoBios::textPageVisible() const {
 
 bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {
     Adapter a = m_.config().adapter;
-    if (mode == kEgaGraphicsMode) return hasEga(a) && egaSetGraphicsMode(m_, keepMemory);
+    if (mode == kEgaGraphicsMode) {
+        if (!hasEga(a) || !m_.get<EgaCard>()) return false;
+        programEga(mode, keepMemory);
+        return true;
+    }
     if (mode != kCgaGraphicsMode || !hasColour(a)) return false;
     m_.mem.write8(biosData(kBdaVideoMode), mode);
     m_.mem.write16(biosData(kBdaColumns), 80);
@@ -82,6 +159,8 @@ bool VideoBios::setGraphicsMode(uint8_t mode, bool keepMemory) {
     if (!hasEga(a)) {
         m_.out(0x3D8, kCgaModeControl[mode]);
         m_.out(0x3D9, 0x3F);
+    } else {
+        programEga(mode, keepMemory);
     }
     if (!keepMemory) m_.mem.fill(FarPtr{kColourTextSegment, 0}.linear(), 0, kCgaPageBytes);
     return true;
@@ -95,6 +174,8 @@ bool VideoBios::setMode(uint8_t mode, bool keepMemory) {
         m_.out(0x3B8, kMonoModeControl);
     else if (!hasEga(a))
         m_.out(0x3D8, kCgaModeControl[mode]);
+    // The EGA's picture goes at any other mode, also at the monochrome display's mode 7 beside it.
+    if (hasEga(a)) programEga(mode, keepMemory);
     unsigned cols = mode <= 1 ? 40 : 80;
     m_.mem.write8(biosData(kBdaVideoMode), mode);
     m_.mem.write16(biosData(kBdaColumns), uint16_t(cols));
@@ -224,7 +305,7 @@ void VideoBios::call(Registers& r) {
         if (textModeShown()) teletype(r.al());
         break;
     case 0x10:
-        if (hasEga(m_.config().adapter)) egaPaletteCall(m_, r);
+        if (hasEga(m_.config().adapter)) egaPalette(r);
         break;
     case 0x0F:
         r.setAl(mode());

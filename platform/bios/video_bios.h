@@ -45,6 +45,12 @@ class VideoBios {
     void showPageToHost();
     bool setMode(uint8_t mode, bool keepMemory);
     bool setGraphicsMode(uint8_t mode, bool keepMemory);
+    // The EGA's registers for the mode (and its planes cleared for mode 10h unless keepMemory),
+    // through its ports.
+    void programEga(uint8_t mode, bool keepMemory);
+    void egaAttribute(uint8_t reg, uint8_t value);
+    void egaGraphics(uint8_t reg, uint8_t value);
+    void egaPalette(const Registers& r);
     void scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right,
                 uint8_t attr);
     void writeCells(uint8_t ch, uint8_t attr, uint16_t count, bool withAttr);

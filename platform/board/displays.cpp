@@ -3,6 +3,7 @@
 #include "platform/board/board.h"
 #include "platform/video/cga_card.h"
 #include "platform/video/display.h"
+#include "platform/video/ega_card.h"
 #include "platform/video/hercules_card.h"
 #include "platform/video/mda_card.h"
 
@@ -54,7 +55,7 @@ void installDisplay(Machine& m) {
     if (a == Adapter::Hercules) return;
     if (ega) {
         displays.add(&m.make<EgaCgaModeView>(m));
-        installEgaCard(m);
+        displays.add(&m.make<EgaCard>(m));
     } else {
         displays.add(&m.make<CgaCard>(m));
     }

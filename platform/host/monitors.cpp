@@ -135,7 +135,7 @@ uint64_t Monitor::signature() const {
                     w |= uint64_t(ega->planes.plane(plane, uint16_t(off + b))) << (8 * b);
                 h.add(w);
             }
-        for (uint8_t c : ega->palette)
+        for (uint8_t c : ega->attributes.palette)
             h.add(c);
     }
     return h.h;

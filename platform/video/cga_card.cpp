@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 constexpr uint8_t kModeGraphics = 0x02, kModeVideoOn = 0x08;
 constexpr unsigned kFirstPage = 0xB8, kRepeatFirst = 0xBC, kRepeatEnd = 0xC0;
+constexpr uint16_t kColourSelectPort = 0x3D9;
 } // namespace
 
 uint32_t irgbColour(unsigned index) {
@@ -21,47 +22,21 @@ void cgaHighResPicture(const Memory& mem, uint32_t foreground, ScreenPicture& p)
     bankedPicture(mem, {0xB800, CgaCard::kWidth, CgaCard::kHeight, 2, 80}, foreground, p);
 }
 
-CgaCard::CgaCard(Machine& m) : m_(m) {
+CgaCard::CgaCard(Machine& m) : Crtc6845Card(m, 0x3D4, {kColourSelectPort}, 0x29) {
     for (unsigned p = kRepeatFirst; p < kRepeatEnd; ++p)
         m_.mem.mapPage(p, kFirstPage + (p - kRepeatFirst), true);
-    m_.ports.attach(*this);
 }
 
-CgaCard::~CgaCard() {
-    m_.ports.detach(*this);
-}
-
-uint8_t CgaCard::in(uint16_t port) {
-    switch (port) {
-    case 0x3D5:
-        return crtc_.readData();
-    case 0x3DA:
-        return uint8_t(crtc_.nextInRetrace() ? 0xF9 : 0xF0);
-    default:
-        return 0xFF;
-    }
-}
-
-void CgaCard::out(uint16_t port, uint8_t value) {
-    if (crtc_.portOut(unsigned(port - 0x3D4), value)) return;
-    switch (port) {
-    case 0x3D8:
-        modeControl_ = value;
-        break;
-    case 0x3D9:
-        colourSelect_ = value;
-        break;
-    default:
-        break;
-    }
+void CgaCard::ownPortOut(uint16_t port, uint8_t value) {
+    if (port == kColourSelectPort) colourSelect_ = value;
 }
 
 bool CgaCard::graphicsShown() const {
-    return (modeControl_ & kModeGraphics) && (modeControl_ & kModeVideoOn);
+    return (modeControl() & kModeGraphics) && (modeControl() & kModeVideoOn);
 }
 
 bool CgaCard::dark() const {
-    return !(modeControl_ & kModeVideoOn);
+    return !(modeControl() & kModeVideoOn);
 }
 
 void CgaCard::capture(ScreenPicture& p) const {

@@ -70,12 +70,4 @@ class DisplayRegistry {
     std::vector<GraphicsAdapter*> adapters_;
 };
 
-// The EGA card (graphics controller, sequencer map mask, four planes at A000h, attribute
-// palette); fitted when the configuration has an EGA. Defined beside the card.
-void installEgaCard(Machine& m);
-// BIOS mode 10h on the EGA: 640x350 in 16 colours, planes cleared unless keepMemory.
-bool egaSetGraphicsMode(Machine& m, bool keepMemory);
-// INT 10h function 10h (palette registers) on the EGA.
-void egaPaletteCall(Machine& m, Registers& r);
-
 } // namespace platform

@@ -1,18 +1,8 @@
 #include "platform/video/ega_card.h"
 
-#include "platform/core/bios_data_area.h"
-
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-constexpr uint32_t kBdaMode = biosData(kBdaVideoMode);
-constexpr uint32_t kBdaColumnsWord = biosData(kBdaColumns);
-constexpr uint8_t kGraphicsMode = 0x10;
-
-} // namespace
 
 uint32_t egaColourToRgb(uint8_t colour) {
     auto level = [colour](int primary, int secondary) {
@@ -22,7 +12,9 @@ uint32_t egaColourToRgb(uint8_t colour) {
 }
 
 EgaCard::EgaCard(Machine& m) : m_(m) {
-    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette.begin());
+    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), attributes.palette.begin());
+    m_.ports.attach(*this);
+    m_.mem.mapWindow(kSegment >> 12, this);
 }
 
 EgaCard::~EgaCard() {
@@ -31,47 +23,60 @@ EgaCard::~EgaCard() {
 }
 
 std::vector<uint16_t> EgaCard::ports() const {
-    return {0x3C4, 0x3C5, 0x3CE, 0x3CF, 0x3D4, 0x3D5};
+    return {EgaAttributeController::kPort,
+            EgaSequencer::kAddressPort,
+            EgaSequencer::kDataPort,
+            EgaGraphicsController::kAddressPort,
+            EgaGraphicsController::kDataPort,
+            EgaCrtc::kAddressPort,
+            EgaCrtc::kDataPort,
+            EgaCrtc::kInputStatusPort};
 }
 
 uint8_t EgaCard::in(uint16_t port) {
     switch (port) {
-    case 0x3C4:
-        return sequencerIndex;
-    case 0x3C5:
-        return sequencerIndex == 2 ? planes.mapMask : 0xFF;
-    case 0x3CE:
-        return gcIndex;
-    case 0x3CF:
-        return planes.gc.get(gcIndex);
-    case 0x3D4:
-        return crtc.selectedRegister();
-    case 0x3D5:
-        return crtc.readData();
+    case EgaSequencer::kAddressPort:
+        return sequencer.index;
+    case EgaSequencer::kDataPort:
+        return sequencer.read();
+    case EgaGraphicsController::kAddressPort:
+        return gc.index;
+    case EgaGraphicsController::kDataPort:
+        return gc.read();
+    case EgaCrtc::kAddressPort:
+        return crtc.index;
+    case EgaCrtc::kDataPort:
+        return crtc.read();
+    case EgaCrtc::kInputStatusPort:
+        attributes.resetFlipFlop();
+        return crtc.inputStatus();
     default:
-        return 0xFF;
+        return 0xFF; // the attribute controller is write-only
     }
 }
 
 void EgaCard::out(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C4:
-        sequencerIndex = value & 0x07;
+    case EgaAttributeController::kPort:
+        attributes.write(value);
         break;
-    case 0x3C5:
-        if (sequencerIndex == 2) planes.mapMask = value & 0x0F;
+    case EgaSequencer::kAddressPort:
+        sequencer.selectRegister(value);
         break;
-    case 0x3CE:
-        gcIndex = value & 0x0F;
+    case EgaSequencer::kDataPort:
+        sequencer.write(value);
         break;
-    case 0x3CF:
-        planes.gc.set(gcIndex, value);
+    case EgaGraphicsController::kAddressPort:
+        gc.selectRegister(value);
         break;
-    case 0x3D4:
+    case EgaGraphicsController::kDataPort:
+        gc.write(value);
+        break;
+    case EgaCrtc::kAddressPort:
         crtc.selectRegister(value);
         break;
-    case 0x3D5:
-        crtc.writeData(value);
+    case EgaCrtc::kDataPort:
+        crtc.write(value);
         break;
     default:
         break;
@@ -79,7 +84,7 @@ void EgaCard::out(uint16_t port, uint8_t value) {
 }
 
 bool EgaCard::graphicsShown() const {
-    return graphicsMode_ && m_.mem.read8(kBdaMode) == kGraphicsMode;
+    return gc.planarGraphics() && (attributes.modeControl & EgaAttributeController::kModeGraphics);
 }
 
 void EgaCard::capture(ScreenPicture& pic) const {
@@ -93,7 +98,7 @@ void EgaCard::capture(ScreenPicture& pic) const {
     pic.pixels.resize(size_t(kWidth) * kHeight);
     uint32_t rgb[16];
     for (int c = 0; c < 16; ++c)
-        rgb[c] = egaColourToRgb(palette[std::size_t(c)]);
+        rgb[c] = egaColourToRgb(attributes.palette[std::size_t(c)]);
     uint32_t* out = pic.pixels.data();
     // Eight pixels from each byte of the four planes, leftmost in bit 7.
     for (int y = 0; y < kHeight; ++y)
@@ -111,63 +116,8 @@ void EgaCard::capture(ScreenPicture& pic) const {
         }
 }
 
-void EgaCard::setGraphicsMode(bool keepMemory) {
-    planes.gc = EgaGraphicsRegisters{};
-    planes.gc.miscellaneous = 0x05; // graphics, A000h for 64 KiB
-    planes.gc.colourDontCare = 0x0F;
-    planes.mapMask = 0x0F;
-    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette.begin());
-    border = 0;
-    if (!keepMemory) planes.clear();
-    graphicsMode_ = true;
-    m_.mem.write8(kBdaMode, kGraphicsMode);
-    m_.mem.write16(kBdaColumnsWord, 80);
-}
-
-void EgaCard::setPaletteRegister(uint8_t index, uint8_t colour) {
-    if (index < palette.size()) palette[index] = colour & 0x3F;
-}
-
 EgaCard* egaCard(Machine& m) {
     return m.get<EgaCard>();
-}
-
-void installEgaCard(Machine& m) {
-    EgaCard& card = m.make<EgaCard>(m);
-    m.ports.attach(card);
-    m.mem.mapWindow(EgaCard::kSegment >> 12, &card);
-    auto* registry = m.get<DisplayRegistry>();
-    if (!registry) registry = &m.make<DisplayRegistry>();
-    registry->add(&card);
-}
-
-bool egaSetGraphicsMode(Machine& m, bool keepMemory) {
-    EgaCard* card = egaCard(m);
-    if (!card) return false;
-    card->setGraphicsMode(keepMemory);
-    return true;
-}
-
-void egaPaletteCall(Machine& m, Registers& r) {
-    EgaCard* card = egaCard(m);
-    if (!card) return;
-    switch (r.al()) {
-    case 0x00:
-        card->setPaletteRegister(r.bl(), r.bh());
-        break;
-    case 0x01:
-        card->setBorder(r.bh());
-        break;
-    case 0x02: {
-        FarPtr table{r.es, r.dx};
-        for (uint8_t i = 0; i < 16; ++i)
-            card->setPaletteRegister(i, m.mem.read8(table + i));
-        card->setBorder(m.mem.read8(table + 16u));
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 } // namespace platform

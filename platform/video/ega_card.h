@@ -1,12 +1,18 @@
-// The EGA card: display memory behind A000h (planes, latches, graphics controller), the
-// sequencer's map mask, the attribute controller's palette and the colour CRT controller. It
-// shows the 640x350 16-colour picture while BIOS mode 10h is on.
+// The IBM Enhanced Graphics Adapter, after its technical reference: display memory behind A000h
+// (four planes with their latches, ega_planes.h) and the register files that steer it, one file
+// each: the sequencer (3C4h/3C5h), the graphics controller (3CEh/3CFh), the attribute controller
+// (3C0h) and the CRT controller with input status 1 (3D4h/3D5h, 3DAh). It shows the 640x350
+// 16-colour picture while the graphics controller maps the planes at A000h in graphics and the
+// attribute controller is in graphics; the BIOS sets those registers for each mode. The BIOS's
+// CGA-compatible 640x200 mode is shown by the board's view of the page at B800h.
 #pragma once
-#include "platform/chips/crtc6845.h"
 #include "platform/video/display.h"
+#include "platform/video/ega_attribute_controller.h"
+#include "platform/video/ega_crtc.h"
+#include "platform/video/ega_graphics_controller.h"
 #include "platform/video/ega_planes.h"
+#include "platform/video/ega_sequencer.h"
 
-#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -15,13 +21,14 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
   public:
     static constexpr uint16_t kSegment = 0xA000;
     static constexpr int kWidth = 640, kHeight = 350, kRowBytes = 80;
+    // The palette the BIOS loads at a mode set (and the card's at power-on).
     static constexpr uint8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
+    // Attaches its ports and maps its memory at A000h.
     explicit EgaCard(Machine& m);
     ~EgaCard() override;
 
-    // PortDevice: sequencer 3C4h/3C5h, graphics controller 3CEh/3CFh, CRTC 3D4h/3D5h.
     std::vector<uint16_t> ports() const override;
     uint8_t in(uint16_t port) override;
     void out(uint16_t port, uint8_t value) override;
@@ -34,21 +41,14 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
     bool graphicsShown() const override;
     void capture(ScreenPicture& p) const override;
 
-    // The BIOS side: mode 10h with its register defaults, and the palette registers.
-    void setGraphicsMode(bool keepMemory);
-    void setPaletteRegister(uint8_t index, uint8_t colour);
-    void setBorder(uint8_t colour) { border = colour & 0x3F; }
-
-    EgaPlanes planes;
-    uint8_t sequencerIndex = 0;
-    uint8_t gcIndex = 0;
-    Crtc6845 crtc; // colour CRT controller at 3D4h/3D5h
-    std::array<uint8_t, 16> palette{};
-    uint8_t border = 0;
+    EgaSequencer sequencer;
+    EgaGraphicsController gc;
+    EgaAttributeController attributes;
+    EgaCrtc crtc;
+    EgaPlanes planes{sequencer, gc};
 
   private:
     Machine& m_;
-    bool graphicsMode_ = false;
 };
 
 // 0xRRGGBB of a 6-bit EGA colour (bits 0..2 blue, green, red at 2/3; bits 3..5 at 1/3).

@@ -2,65 +2,6 @@
 
 namespace platform {
 
-void EgaGraphicsRegisters::set(uint8_t index, uint8_t value) {
-    switch (index) {
-    case 0:
-        setReset = value & 0x0F;
-        break;
-    case 1:
-        enableSetReset = value & 0x0F;
-        break;
-    case 2:
-        colourCompare = value & 0x0F;
-        break;
-    case 3:
-        dataRotate = value & 0x1F;
-        break;
-    case 4:
-        readMapSelect = value & 0x03;
-        break;
-    case 5:
-        mode = value & 0x3B;
-        break;
-    case 6:
-        miscellaneous = value & 0x0F;
-        break;
-    case 7:
-        colourDontCare = value & 0x0F;
-        break;
-    case 8:
-        bitMask = value;
-        break;
-    default:
-        break;
-    }
-}
-
-uint8_t EgaGraphicsRegisters::get(uint8_t index) const {
-    switch (index) {
-    case 0:
-        return setReset;
-    case 1:
-        return enableSetReset;
-    case 2:
-        return colourCompare;
-    case 3:
-        return dataRotate;
-    case 4:
-        return readMapSelect;
-    case 5:
-        return mode;
-    case 6:
-        return miscellaneous;
-    case 7:
-        return colourDontCare;
-    case 8:
-        return bitMask;
-    default:
-        return 0xFF;
-    }
-}
-
 namespace {
 
 uint8_t Rotate(uint8_t v, unsigned n) {
@@ -91,30 +32,31 @@ uint8_t AllBits(bool on) {
 uint8_t EgaPlanes::cpuRead(uint16_t offset) {
     for (int p = 0; p < 4; ++p)
         latches_[p] = planes_[p][offset];
-    if ((gc.mode & 0x08) == 0) return latches_[gc.readMapSelect];
+    if ((gc_.mode & 0x08) == 0) return latches_[gc_.readMapSelect];
     // Read mode 1: a bit is 1 where every plane taking part matches the compare colour.
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
-        if ((gc.colourDontCare >> p & 1) == 0) continue;
-        match &= uint8_t(~(latches_[p] ^ AllBits(gc.colourCompare >> p & 1)));
+        if ((gc_.colourDontCare >> p & 1) == 0) continue;
+        match &= uint8_t(~(latches_[p] ^ AllBits(gc_.colourCompare >> p & 1)));
     }
     return match;
 }
 
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
-    const unsigned writeMode = gc.mode & 0x03;
-    const auto function = EgaFunction((gc.dataRotate >> 3) & 0x03);
+    const uint8_t mapMask = sequencer_.mapMask();
+    const unsigned writeMode = gc_.mode & 0x03;
+    const auto function = EgaFunction((gc_.dataRotate >> 3) & 0x03);
     if (writeMode == 2 && function == EgaFunction::Replace) {
         // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
         // takes its colour bit where the mask is set and keeps its latch elsewhere.
-        const uint8_t mask = gc.bitMask;
+        const uint8_t mask = gc_.bitMask;
         for (int p = 0; p < 4; ++p)
             if (mapMask >> p & 1)
                 planes_[p][offset] =
                     uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
         return;
     }
-    const uint8_t rotated = Rotate(value, gc.dataRotate);
+    const uint8_t rotated = Rotate(value, gc_.dataRotate);
     for (int p = 0; p < 4; ++p) {
         if ((mapMask >> p & 1) == 0) continue;
         uint8_t out;
@@ -124,12 +66,12 @@ void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
             uint8_t data;
             if (writeMode == 2)
                 data = AllBits(value >> p & 1);
-            else if (gc.enableSetReset >> p & 1)
-                data = AllBits(gc.setReset >> p & 1);
+            else if (gc_.enableSetReset >> p & 1)
+                data = AllBits(gc_.setReset >> p & 1);
             else
                 data = rotated;
             data = Combine(function, data, latches_[p]);
-            out = uint8_t((data & gc.bitMask) | (latches_[p] & ~gc.bitMask));
+            out = uint8_t((data & gc_.bitMask) | (latches_[p] & ~gc_.bitMask));
         }
         planes_[p][offset] = out;
     }

@@ -7,17 +7,14 @@ namespace platform {
 namespace {
 constexpr uint8_t kModeGraphics = 0x02, kModeVideoOn = 0x08, kModePageOne = 0x80;
 constexpr uint8_t kConfigGraphics = 0x01, kConfigPageOne = 0x02;
+constexpr uint16_t kConfigurationPort = 0x3BF;
 constexpr unsigned kPageOneFirst = 0xB8, kPageOneEnd = 0xC0; // 4 KiB pages of B800h..BFFFh
 constexpr uint32_t kGreen = 0x33FF66;
 } // namespace
 
-HerculesCard::HerculesCard(Machine& m) : m_(m) {
+// Text, video on, blinking, as the BIOS leaves it.
+HerculesCard::HerculesCard(Machine& m) : Crtc6845Card(m, 0x3B4, {kConfigurationPort}, 0x29) {
     mapPageOne();
-    m_.ports.attach(*this);
-}
-
-HerculesCard::~HerculesCard() {
-    m_.ports.detach(*this);
 }
 
 // Page 1 answers at B800h only while the configuration switch maps it.
@@ -27,41 +24,23 @@ void HerculesCard::mapPageOne() {
         m_.mem.mapPage(p, p, mapped);
 }
 
-uint8_t HerculesCard::in(uint16_t port) {
-    switch (port) {
-    case 0x3B5:
-        return crtc_.readData();
-    case 0x3BA: {
-        bool retrace = crtc_.nextInRetrace();
-        return uint8_t((retrace ? 0x80 : 0x00) | (retrace ? 0x01 : 0x00) | 0x70);
-    }
-    default:
-        return 0xFF; // the index, mode control and configuration ports are write-only
-    }
+uint8_t HerculesCard::status(bool inRetrace) const {
+    return uint8_t((inRetrace ? 0x80 : 0x00) | (inRetrace ? 0x01 : 0x00) | 0x70);
 }
 
-void HerculesCard::out(uint16_t port, uint8_t value) {
-    if (crtc_.portOut(unsigned(port - 0x3B4), value)) return;
-    switch (port) {
-    case 0x3B8:
-        modeControl_ = value;
-        break;
-    case 0x3BF:
-        configuration_ = value;
-        mapPageOne();
-        break;
-    default:
-        break;
-    }
+void HerculesCard::ownPortOut(uint16_t port, uint8_t value) {
+    if (port != kConfigurationPort) return;
+    configuration_ = value;
+    mapPageOne();
 }
 
 bool HerculesCard::graphicsShown() const {
-    return (modeControl_ & kModeGraphics) && (modeControl_ & kModeVideoOn) &&
+    return (modeControl() & kModeGraphics) && (modeControl() & kModeVideoOn) &&
            (configuration_ & kConfigGraphics);
 }
 
 bool HerculesCard::dark() const {
-    return !(modeControl_ & kModeVideoOn);
+    return !(modeControl() & kModeVideoOn);
 }
 
 void HerculesCard::capture(ScreenPicture& p) const {
@@ -69,7 +48,7 @@ void HerculesCard::capture(ScreenPicture& p) const {
         paintBlack(p, kWidth, kHeight);
         return;
     }
-    bool pageOne = (modeControl_ & kModePageOne) && (configuration_ & kConfigPageOne);
+    bool pageOne = (modeControl() & kModePageOne) && (configuration_ & kConfigPageOne);
     bankedPicture(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90}, kGreen, p);
 }
 

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -99,9 +102,9 @@ TEST_F(EgaDriverTest, PixelsAtTheCornersOfScreenAndShadow) {
     EXPECT_EQ(ScreenColour(2, 349), 9);
     EXPECT_EQ(ShadowByte(111681), 0x09);
     // The driver leaves write mode 2 and the bit mask index selected.
-    EXPECT_EQ(card->planes.gc.mode & 3, 2);
-    EXPECT_EQ(card->gcIndex, 8);
-    EXPECT_EQ(card->planes.gc.dataRotate, 0);
+    EXPECT_EQ(card->gc.mode & 3, 2);
+    EXPECT_EQ(card->gc.index, 8);
+    EXPECT_EQ(card->gc.dataRotate, 0);
 }
 
 TEST_F(EgaDriverTest, XorTwiceRestoresAndEraseWritesColourZero) {
@@ -196,7 +199,7 @@ TEST_F(EgaDriverTest, SmallPlotPicture) {
     DrawSmallPlot();
     ExpectScreenMatchesShadow();
     EXPECT_TRUE(testsupport::MatchesGoldenPicture("tests/prtdumps/golden/small_plot.png",
-                                           platform::screenPicturePng(card->picture())));
+                                                  platform::screenPicturePng(card->picture())));
     EXPECT_TRUE(
         testsupport::MatchesGolden("tests/prtdumps/golden/small_plot.shadow", ShadowBytes()));
 }
@@ -274,7 +277,7 @@ TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
         prtdumps::CloseEgaScreen();
         EXPECT_EQ(Mem().read8(0x410), equipment);
         EXPECT_EQ(Mem().read8(0x449), mode);
-        EXPECT_EQ(card->planes.gc.mode & 3, 0);
+        EXPECT_EQ(card->gc.mode & 3, 0);
         EXPECT_FALSE(card->graphicsShown());
         platform::shutdownMachine();
     }
@@ -369,7 +372,13 @@ TEST_F(EgaDriverTest, GraphicsControllerWritesInOrder) {
         graphics::state.xorMode = c.xorMode;
         bus.Take();
         c.run();
-        EXPECT_EQ(bus.Take(), c.expected) << c.what;
+        std::string seen = bus.Take();
+        // Opening and closing set the video mode: the BIOS's own writes to the card come before
+        // the unit's when it opens and after them when it closes.
+        const std::size_t n = std::strlen(c.expected);
+        if (c.run == prtdumps::OpenEgaScreen && seen.size() > n) seen.erase(0, seen.size() - n);
+        if (c.run == prtdumps::CloseEgaScreen) seen.resize(std::min(seen.size(), n));
+        EXPECT_EQ(seen, c.expected) << c.what;
     }
     graphics::state.xorMode = false;
 
@@ -388,8 +397,8 @@ TEST_F(EgaDriverTest, PaletteFromMemory) {
         Mem().write8(table + i, uint8_t(i * 3));
     prtdumps::SetEgaPalette(table);
     for (uint8_t i = 0; i < 16; ++i)
-        EXPECT_EQ(card->palette[i], uint8_t(i * 3)) << int(i);
-    EXPECT_EQ(card->border, 48);
+        EXPECT_EQ(card->attributes.palette[i], uint8_t(i * 3)) << int(i);
+    EXPECT_EQ(card->attributes.overscan, 48);
 }
 
 } // namespace

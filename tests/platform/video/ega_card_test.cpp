@@ -1,5 +1,6 @@
 // The EGA card: graphics controller write and read modes with the bit mask and map mask, the
-// palette calls, the mode 10h picture and the colour CRT controller.
+// attribute controller's address/data flip-flop, the BIOS's mode 10h and palette calls through
+// the ports, the mode 10h picture and the colour CRT controller.
 #include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/video/ega_card.h"
@@ -23,6 +24,14 @@ class EgaCardTest : public ::testing::Test {
         ASSERT_NE(card, nullptr);
     }
     void TearDown() override { platform::shutdownMachine(); }
+
+    // INT 10h with AX and BX.
+    void Video(uint16_t ax, uint16_t bx = 0) {
+        platform::Registers r;
+        r.ax = ax;
+        r.bx = bx;
+        m->interrupt(0x10, r);
+    }
 
     void Gc(uint8_t index, uint8_t value) {
         m->out(0x3CE, index);
@@ -215,9 +224,9 @@ TEST_F(EgaCardTest, ColourCrtcAnswersTheProbe) {
 TEST_F(EgaCardTest, ModeTenShowsThePlanesThroughThePalette) {
     EXPECT_FALSE(card->graphicsShown());
     Preset(0, {0xFF, 0xFF, 0xFF, 0xFF});
-    ASSERT_TRUE(platform::egaSetGraphicsMode(*m, true));
+    Video(0x0090); // mode 10h, memory kept
     EXPECT_EQ(Planes(0), (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF})) << "memory kept";
-    ASSERT_TRUE(platform::egaSetGraphicsMode(*m, false));
+    Video(0x0010);
     EXPECT_EQ(Planes(0), (std::array<uint8_t, 4>{})) << "memory cleared";
     EXPECT_EQ(m->mem.read8(0x449), 0x10);
     ASSERT_TRUE(card->graphicsShown());
@@ -255,14 +264,12 @@ TEST_F(EgaCardTest, SixBitColoursToRgb) {
 
 TEST_F(EgaCardTest, PaletteCallsSetOneRegisterTheBorderOrAllFromMemory) {
     platform::Registers r;
-    r.ax = 0x1000;
-    r.bx = 0x2A03; // register 3 := 2Ah
-    platform::egaPaletteCall(*m, r);
-    EXPECT_EQ(card->palette[3], 0x2A);
-    r.ax = 0x1001;
-    r.bx = 0x0700;
-    platform::egaPaletteCall(*m, r);
-    EXPECT_EQ(card->border, 0x07);
+    Video(0x1000, 0x2A03); // register 3 := 2Ah
+    EXPECT_EQ(card->attributes.palette[3], 0x2A);
+    Video(0x1000, 0x0113); // register 13h is no palette register: nothing changes
+    EXPECT_EQ(card->attributes.horizontalPanning, 0);
+    Video(0x1001, 0x0700);
+    EXPECT_EQ(card->attributes.overscan, 0x07);
 
     const FarPtr table{0x3000, 0x0010};
     for (uint8_t i = 0; i < 17; ++i)
@@ -270,13 +277,33 @@ TEST_F(EgaCardTest, PaletteCallsSetOneRegisterTheBorderOrAllFromMemory) {
     r.ax = 0x1002;
     r.es = table.seg;
     r.dx = table.off;
-    platform::egaPaletteCall(*m, r);
+    m->interrupt(0x10, r);
     for (uint8_t i = 0; i < 16; ++i)
-        EXPECT_EQ(card->palette[i], uint8_t(0x3F - i)) << int(i);
-    EXPECT_EQ(card->border, 0x2F);
+        EXPECT_EQ(card->attributes.palette[i], uint8_t(0x3F - i)) << int(i);
+    EXPECT_EQ(card->attributes.overscan, 0x2F);
 
-    ASSERT_TRUE(platform::egaSetGraphicsMode(*m, false));
-    EXPECT_EQ(card->palette[6], 0x14) << "a mode set loads the standard palette";
+    Video(0x0010);
+    EXPECT_EQ(card->attributes.palette[6], 0x14) << "a mode set loads the standard palette";
+    EXPECT_EQ(card->attributes.overscan, 0);
+}
+
+TEST_F(EgaCardTest, AttributeControllerTakesAddressThenDataUntilInputStatusIsRead) {
+    m->in(0x3DA);
+    m->out(0x3C0, 0x05); // address
+    m->out(0x3C0, 0x2A); // data
+    m->out(0x3C0, 0x11); // address again
+    m->out(0x3C0, 0x3F);
+    EXPECT_EQ(card->attributes.palette[5], 0x2A);
+    EXPECT_EQ(card->attributes.overscan, 0x3F);
+    m->out(0x3C0, 0x06); // an address left waiting for its data ...
+    m->in(0x3DA);        // ... is forgotten: the next write is an address
+    m->out(0x3C0, 0x07);
+    m->out(0x3C0, 0x15);
+    EXPECT_EQ(card->attributes.palette[6], 0x14) << "register 6 untouched";
+    EXPECT_EQ(card->attributes.palette[7], 0x15);
+    // Input status 1 shows the vertical retrace come and go.
+    const uint8_t a = m->in(0x3DA), b = m->in(0x3DA);
+    EXPECT_NE(a & 0x08, b & 0x08);
 }
 
 TEST(EgaCardAbsent, CallsWithoutACardDoNothing) {
@@ -284,7 +311,10 @@ TEST(EgaCardAbsent, CallsWithoutACardDoNothing) {
     c.adapter = platform::Adapter::Cga;
     platform::Machine& m = platform::bootMachine(c);
     EXPECT_EQ(platform::egaCard(m), nullptr);
-    EXPECT_FALSE(platform::egaSetGraphicsMode(m, false));
+    platform::Registers r;
+    r.ax = 0x0010;
+    m.interrupt(0x10, r);
+    EXPECT_NE(m.mem.read8(0x449), 0x10) << "no mode 10h without the card";
     platform::shutdownMachine();
 }
 
