@@ -16,7 +16,6 @@ uint8_t Printer::status() const {
 
 uint8_t Printer::write(uint8_t b) {
     if (condition_ != Condition::Ready) return uint8_t(status() | kPrinterTimeOut);
-    bytes_.push_back(b);
     if (link_) link_->receive(b);
     return status();
 }

@@ -1,11 +1,10 @@
 // The printer on LPT1 of the virtual PC, as the BIOS sees it at the port: every byte it takes is
-// kept (for the tests) and handed on down the cable to what is attached: the built-in printer,
-// a file of the host, or a printer device of the host.
+// handed on down the cable to what is attached (the built-in printer, a file of the host, or a
+// printer device of the host); it keeps none itself.
 #pragma once
 #include "platform/chips/printer_port.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
@@ -31,13 +30,11 @@ class Printer final : public PrinterPort {
 
     void setCondition(Condition c) { condition_ = c; }
     Condition condition() const { return condition_; }
-    // Everything printed since the machine started.
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // The cable: nullptr leaves nothing on it (the bytes are still kept).
+    // The cable: nullptr leaves nothing on it (the bytes are lost).
     void attach(PrinterLink* link) { link_ = link; }
+    PrinterLink* link() const { return link_; }
 
   private:
-    std::vector<uint8_t> bytes_;
     PrinterLink* link_ = nullptr;
     Condition condition_ = Condition::Ready;
 };

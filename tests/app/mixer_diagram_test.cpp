@@ -5,6 +5,7 @@
 #include "platform/devices/printer.h"
 #include "support/golden.h"
 #include "support/host_script.h"
+#include "support/printer_tap.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -102,6 +103,7 @@ class PrintoutQuestionTest : public plottest::PlotTest {
   protected:
     void SetUp() override {
         PlotTest::SetUp();
+        testsupport::TapPrinter(platform::machine());
         // The page switches wait for clock ticks.
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 10'000));
         script = std::make_unique<platform::ScriptedConsole>(platform::machine());
@@ -112,7 +114,7 @@ class PrintoutQuestionTest : public plottest::PlotTest {
         PlotTest::TearDown();
     }
     static const std::vector<uint8_t>& Printed() {
-        return platform::machine().get<platform::Printer>()->bytes();
+        return testsupport::PrinterTapOf(platform::machine()).bytes();
     }
     std::unique_ptr<platform::ScriptedConsole> script;
 };

@@ -1,5 +1,6 @@
 #include "crt/rotdump.h"
 #include "platform/board/board.h"
+#include "support/printer_tap.h"
 #include "support/units.h"
 
 #include "crt/console.h"
@@ -29,7 +30,7 @@ class RotatedDumpTest : public ::testing::Test {
         platform::MachineConfig c;
         c.adapter = a;
         c.outputDir = ::testing::TempDir();
-        platform::bootMachine(c);
+        testsupport::TapPrinter(platform::bootMachine(c));
         // Every unit starts from its state at program start, as in a new run.
         testsupport::ResetUnits();
         platform::machine().setClock(std::make_unique<platform::ManualClock>(0, 10'000));
@@ -46,10 +47,7 @@ class RotatedDumpTest : public ::testing::Test {
         int r = 199 - y;
         Or(uint16_t(0x2000 * (r % 2) + 80 * (r / 2) + x / 8), x);
     }
-    static std::string Printed() {
-        const auto& b = platform::machine().get<platform::Printer>()->bytes();
-        return {b.begin(), b.end()};
-    }
+    static std::string Printed() { return testsupport::PrinterTapOf(platform::machine()).text(); }
 
   private:
     static void Or(uint16_t off, int x) {

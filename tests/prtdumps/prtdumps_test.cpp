@@ -6,6 +6,7 @@
 #include "platform/devices/printer.h"
 #include "platform/runtime/runtime.h"
 #include "support/golden.h"
+#include "support/printer_tap.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ class MarginDumpTest : public plottest::PlotTest {
         c.adapter = a;
         c.environment = std::move(env);
         StartMachine(c);
+        testsupport::TapPrinter(platform::machine());
         prtdumps::Reset();
         if (a == platform::Adapter::Hercules) platform::machine().out(0x3BF, 0x03);
         auto& mem = platform::machine().mem;
@@ -40,10 +42,7 @@ class MarginDumpTest : public plottest::PlotTest {
     static void SetScreen(uint16_t off, uint8_t bits) {
         platform::machine().mem.write8(platform::FarPtr{0xB800, off}, bits);
     }
-    static std::string Printed() {
-        const auto& b = platform::machine().get<platform::Printer>()->bytes();
-        return {b.begin(), b.end()};
-    }
+    static std::string Printed() { return testsupport::PrinterTapOf(platform::machine()).text(); }
 };
 
 TEST_F(MarginDumpTest, EgaShadowWithDefaultMargins) {

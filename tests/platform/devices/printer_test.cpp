@@ -1,6 +1,7 @@
 #include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/devices/printer.h"
+#include "support/printer_tap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class PrinterTest : public testing::Test {
         m = &platform::bootMachine(config);
         printer = m->get<Printer>();
         ASSERT_NE(printer, nullptr);
+        tap = &testsupport::TapPrinter(*m);
     }
     void TearDown() override { platform::shutdownMachine(); }
     Registers Bios(uint16_t ax, uint16_t dx = 0) {
@@ -30,6 +32,7 @@ class PrinterTest : public testing::Test {
 
     platform::Machine* m = nullptr;
     Printer* printer = nullptr;
+    testsupport::PrinterTap* tap = nullptr;
 };
 
 // INT 17h: the status in AH for each function and printer condition, and whether the byte of
@@ -54,13 +57,13 @@ TEST_F(PrinterTest, BiosStatusForEachCondition) {
     };
     for (const Case& c : cases) {
         printer->setCondition(c.condition);
-        const std::size_t before = printer->bytes().size();
+        const std::size_t before = tap->bytes().size();
         const Registers r = Bios(c.ax, c.dx);
         SCOPED_TRACE(testing::Message() << "AX=" << std::hex << c.ax << " DX=" << c.dx);
         EXPECT_EQ(r.ah(), c.status);
-        EXPECT_EQ(printer->bytes().size(), before + (c.printed ? 1 : 0));
+        EXPECT_EQ(tap->bytes().size(), before + (c.printed ? 1 : 0));
     }
-    EXPECT_EQ(printer->bytes(), std::vector<uint8_t>{0x41});
+    EXPECT_EQ(tap->bytes(), std::vector<uint8_t>{0x41});
 }
 
 // DOS function 05h hands DL to the first printer; a printer that is not ready loses the byte and
@@ -75,7 +78,7 @@ TEST_F(PrinterTest, DosPrinterOutput) {
         r.ax = 0x0500, r.dx = dl;
         m->interrupt(0x21, r);
     }
-    EXPECT_EQ(printer->bytes(), (std::vector<uint8_t>{0x1B, 0x00}));
+    EXPECT_EQ(tap->bytes(), (std::vector<uint8_t>{0x1B, 0x00}));
 }
 
 } // namespace
