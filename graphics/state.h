@@ -15,15 +15,12 @@ inline constexpr DeviceCode kEncodedPlotter = 1;
 inline constexpr DeviceCode kSerialPlotter = 2;
 inline constexpr DeviceCode kPlotFile = 3;
 
-// The three constant device sets of the toolkit.
+// The constant device sets of the toolkit.
 constexpr bool IsPlotter(DeviceCode d) {
     return d >= 1 && d <= 3;
 }
 constexpr bool IsSerialDevice(DeviceCode d) {
     return d == 1 || d == 2;
-}
-constexpr bool IsTextCommandDevice(DeviceCode d) {
-    return d == 2 || d == 3;
 }
 
 // One entry of the raster step table: axial step, then diagonal step.

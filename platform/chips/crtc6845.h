@@ -1,6 +1,6 @@
-// The 6845 CRT controller: an index register and eighteen registers behind it. Registers 14 and 15
-// (cursor address) read back what was written; 16 and 17 (light pen) are read-only; the others
-// are write-only and read 0.
+// The 6845 CRT controller, after Motorola's MC6845 data sheet: an index register and eighteen
+// registers behind it. Registers 14 and 15 (cursor address) read back what was written; 16 and 17
+// (light pen) are read-only; the others are write-only and read 0.
 #pragma once
 #include <array>
 #include <cstdint>

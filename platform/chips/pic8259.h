@@ -1,6 +1,7 @@
-// The 8259 programmable interrupt controller of the PC (one, master only): command port 20h,
-// mask register 21h. Eight request lines, edge triggered, fixed priority (line 0 highest);
-// interrupt n is delivered as vector base + n (08h after the BIOS initialisation).
+// The 8259 programmable interrupt controller of the PC, after Intel's 8259A data sheet and the IBM
+// PC technical reference (one, master only): command port 20h, mask register 21h. Eight request
+// lines, edge triggered, fixed priority (line 0 highest); interrupt n is delivered as vector base +
+// n (08h after the BIOS initialisation).
 #pragma once
 #include "platform/core/machine.h"
 

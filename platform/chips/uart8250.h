@@ -1,8 +1,9 @@
-// The 8250 UART of a serial port: eight registers from its base address, the divisor latch
-// behind registers 0 and 1 while DLAB (line control bit 7) is set, and an interrupt output that
-// reaches the interrupt controller only while OUT2 (modem control bit 3) is on. Sending is
-// instant: the character goes to the link and the transmitter is free again at once. Characters
-// from the link wait in the wire queue until the receiver buffer is free, so none is lost.
+// The 8250 UART of a serial port, after National Semiconductor's INS8250 data sheet: eight
+// registers from its base address, the divisor latch behind registers 0 and 1 while DLAB (line
+// control bit 7) is set, and an interrupt output that reaches the interrupt controller only while
+// OUT2 (modem control bit 3) is on. Sending is instant: the character goes to the link and the
+// transmitter is free again at once. Characters from the link wait in the wire queue until the
+// receiver buffer is free, so none is lost.
 #pragma once
 #include "platform/chips/serial_link.h"
 #include "platform/core/machine.h"

@@ -46,7 +46,6 @@ class ManualClock final : public Clock {
     void advance(int64_t micros) {
         now_ = ((now_ + micros) % kMicrosPerDay + kMicrosPerDay) % kMicrosPerDay;
     }
-    void setIdleStep(int64_t micros) { step_ = micros; }
 
   private:
     int64_t now_;

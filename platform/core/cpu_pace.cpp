@@ -27,10 +27,6 @@ void setProcessorPace(bool on, std::function<void()> whileWaiting) {
     lastSlice = {};
 }
 
-bool processorPaced() {
-    return paced;
-}
-
 // Each slice of cycles is due 10 ms after the one before. The host's view of the screen is
 // refreshed in the time a slice leaves over; a processor behind its time (a host slow to
 // draw) runs on without refreshing until it has caught up, so that the pace stays the PC's.

@@ -11,7 +11,6 @@ namespace platform {
 inline constexpr uint32_t kProcessorHz = 4'772'727;
 
 void setProcessorPace(bool paced, std::function<void()> whileWaiting = {});
-bool processorPaced();
 // Accounts for the given number of processor cycles.
 void spendCycles(uint32_t cycles);
 

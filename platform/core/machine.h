@@ -100,7 +100,6 @@ class Machine {
 
     // Hardware interrupts.
     void setInterruptController(InterruptController* pic) { pic_ = pic; }
-    InterruptController* interruptController() const { return pic_; }
     void irq(int line, bool level);
     void cli() { interruptsEnabled_ = false; }
     void sti();
@@ -150,7 +149,6 @@ class Machine {
     void keyWanted();
     void keyDelivered();
     void answerWanted();
-    void setIdleWaitMicros(int64_t us) { idleWaitMicros_ = us; }
 
     // Parts of the machine (devices, services) owned by it for its lifetime.
     template <class T, class... A> T& make(A&&... args) {

@@ -189,10 +189,6 @@ void markRunStopped() {
     run().stopped = true;
 }
 
-bool runStopped() {
-    return run().stopped;
-}
-
 void recordOutputLoss(const std::string& what, const std::string& reason) {
     record(what, OutputState::Failed, reason);
 }

@@ -1,12 +1,13 @@
-// The built-in 9-pin dot-matrix printer, an Epson FX-class printer on fanfold paper. It prints
-// the characters 20h-7Eh at 10 characters per inch in the 8x8 shapes it is built with (the board
-// gives it the PC's ROM shapes), on the top eight pins, moves the head and the paper for CR, LF,
-// FF, ESC J n and the line spacings ESC 0, ESC 1, ESC 2, ESC 3 n, ESC A n, resets with ESC @, and
-// prints bit images with ESC K (60 dots per inch across), ESC L and ESC Y (120), ESC Z (240) and
-// ESC * m (m 0 to 6); in an image byte bit 7 drives the top pin. The print line is 8 inches: what
-// lies past its end is cut. A sheet is 11 inches long; a form feed, or the paper running past the
-// end of a sheet, sends the sheet out to the sheet sink. Bytes and sequences it does not know are
-// noted with the offset of their first occurrence (one note for each kind) and otherwise ignored.
+// The built-in 9-pin dot-matrix printer, an Epson FX-class printer on fanfold paper, after the
+// Epson FX-80 operation manual. It prints the characters 20h-7Eh at 10 characters per inch in the
+// 8x8 shapes it is built with (the board gives it the PC's ROM shapes), on the top eight pins,
+// moves the head and the paper for CR, LF, FF, ESC J n and the line spacings ESC 0, ESC 1, ESC 2,
+// ESC 3 n, ESC A n, resets with ESC @, and prints bit images with ESC K (60 dots per inch across),
+// ESC L and ESC Y (120), ESC Z (240) and ESC * m (m 0 to 6); in an image byte bit 7 drives the top
+// pin. The print line is 8 inches: what lies past its end is cut. A sheet is 11 inches long; a form
+// feed, or the paper running past the end of a sheet, sends the sheet out to the sheet sink. Bytes
+// and sequences it does not know are noted with the offset of their first occurrence (one note for
+// each kind) and otherwise ignored.
 #pragma once
 #include "platform/devices/printer.h"
 

@@ -1,6 +1,7 @@
-// The built-in HP 7475A plotter on a serial line. Its I/O side answers the device-control escape
-// sequences (ESC . ...), the ENQ/acknowledge block handshake once ESC.I has set it up, and holds
-// every reply until the output trigger character set by ESC.M arrives. HP-GL goes to the
+// The built-in HP 7475A plotter on a serial line, after the HP 7475A interfacing and programming
+// manual. Its I/O side answers the device-control escape sequences (ESC . ...), the
+// ENQ/acknowledge block handshake once ESC.I has set it up, and holds every reply until the output
+// trigger character set by ESC.M arrives. HP-GL goes to the
 // interpreter. When the plot ends (pen put away and lifted, the port closed, or the machine shut
 // down) it has written NAME.hgl, NAME.svg, NAME.pdf and NAME.png in its folder; the second plot of
 // a run gets NAME-2, the third NAME-3, and so on. The files are written while the plot is drawn:

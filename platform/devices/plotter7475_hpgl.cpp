@@ -75,7 +75,6 @@ void HpglInterpreter::defaults() {
 
 void HpglInterpreter::startNewPlot() {
     endStroke();
-    hasContent_ = false;
     hasDrawn_ = false;
     column_ = 0;
 }
@@ -200,7 +199,6 @@ void HpglInterpreter::finishCommand() {
 }
 
 void HpglInterpreter::record(const std::string& text, bool hasParams) {
-    hasContent_ = true;
     out_.commandText(text);
     column_ += int(text.size());
     if (hasParams && column_ > 75) {

@@ -1,6 +1,6 @@
-// The HP-GL interpreter of the built-in plotter: turns the command stream into pen strokes and
-// labels on the sheet, answers the output commands, and keeps the drawing commands it received as
-// an HP-GL file would hold them.
+// The HP-GL interpreter of the built-in plotter, after the HP 7475A interfacing and programming
+// manual: turns the command stream into pen strokes and labels on the sheet, answers the output
+// commands, and keeps the drawing commands it received as an HP-GL file would hold them.
 #pragma once
 #include "platform/devices/plotter7475_font.h"
 #include "platform/devices/plotter7475_sheet.h"
@@ -44,11 +44,8 @@ class HpglInterpreter {
     // A pen-up move after the pen was put away: the plot is complete.
     std::function<void()> onPlotEnd;
 
-    // Drawing commands were received since the plot began. They go to commandText as received,
-    // CR LF after a command with parameters once more than 75 characters stand on the line.
-    bool hasContent() const { return hasContent_; }
-    // The pen has drawn since the plot began.
-    bool hasDrawn() const { return hasDrawn_; }
+    // Drawing commands go to commandText as received, CR LF after a command with parameters
+    // once more than 75 characters stand on the line.
     // Begins a new sheet; the plotter's settings stay.
     void startNewPlot();
     int errorCount() const { return errors_; }
@@ -83,7 +80,6 @@ class HpglInterpreter {
 
     PlotRecorder& out_;
     std::vector<double> numbers_;
-    bool hasContent_ = false;
     bool hasDrawn_ = false;
     int column_ = 0;
     int errors_ = 0;

@@ -1,6 +1,7 @@
-// The printer on LPT1 of the virtual PC, as the BIOS sees it at the port: every byte it takes is
-// handed on down the cable to what is attached (the built-in printer, a file of the host, or a
-// printer device of the host); it keeps none itself.
+// The printer on LPT1 of the virtual PC, as the BIOS sees it at the port (the status lines of the
+// IBM PC technical reference's parallel printer adapter): every byte it takes is handed on down the
+// cable to what is attached (the built-in printer, a file of the host, or a printer device of the
+// host); it keeps none itself.
 #pragma once
 #include "platform/chips/printer_port.h"
 

@@ -73,7 +73,6 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     // below it left out.
     std::string dialogText() const;
     // True while the terminal is smaller than 80x25 (a message stands there instead of the page).
-    bool tooSmall() const { return tooSmall_; }
     // While a graphics page (or a dark display) is shown, its picture is drawn in the terminal
     // with the protocol the option names (pictureProtocol), sized to the terminal, the key-wait
     // note under it. When libchafa cannot be loaded only the note is shown, and a warning says why.

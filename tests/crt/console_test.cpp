@@ -259,4 +259,35 @@ TEST_F(ConsoleTest, HideAndShowCursor) {
     EXPECT_EQ(platform::machine().mem.read16(FarPtr{0x40, 0x60}), 0x2C0D);
 }
 
+// The cell writers that no program of this system calls, as the console unit defines them.
+TEST_F(ConsoleTest, CellWritersAndTheCursorAfterThem) {
+    crt::WriteTextAtAdvance(3, 10, CountedString(20, "abcd"));
+    EXPECT_EQ(Text(3, 10, 4), "abcd");
+    EXPECT_EQ(Cursor(), P(3, 14)) << "after the text";
+    crt::WriteTextAtAdvance(4, 77, CountedString(20, "wxyz"));
+    EXPECT_EQ(Cursor(), P(4, 79)) << "never past column 79";
+
+    crt::WriteAttrTextAt(5, 0, CountedString(20, "QQ"), 0x1E);
+    crt::BlankCell(5, 1);
+    EXPECT_EQ(Cell(5, 1), 0x0F20) << "a blank in attribute 0Fh";
+    EXPECT_EQ(Cell(5, 0), 0x1E51) << "the cell before untouched";
+    EXPECT_EQ(Cursor(), P(5, 1)) << "the cursor stays on the blank";
+
+    crt::WriteAttrTextAt(8, 0, CountedString(20, "RRRR"), 0x70);
+    crt::SetCursor(7, 0); // the unit's row is 7 now
+    crt::NextLineBlank(2);
+    EXPECT_EQ(Cursor(), P(8, 2));
+    EXPECT_EQ(Cell(8, 2), 0x0F20);
+    EXPECT_EQ(Cell(8, 3), 0x7052);
+}
+
+TEST_F(ConsoleTest, SetCursorShapeSetsTheShapeAndKnowsIt) {
+    crt::state.cursorShapeUnknown = true;
+    crt::SetCursorShape(0x0B0C);
+    EXPECT_EQ(platform::machine().mem.read16(FarPtr{0x40, 0x60}), 0x0B0C);
+    EXPECT_FALSE(crt::state.cursorShapeUnknown);
+    crt::HideCursor(); // from the shape just set
+    EXPECT_EQ(platform::machine().mem.read16(FarPtr{0x40, 0x60}), 0x2B0C);
+}
+
 } // namespace

@@ -63,21 +63,15 @@ std::vector<Target> ReadBuild(const fs::path& root) {
         const std::vector<std::string> w = Words((*it)[1]);
         Target t{w.at(0), {}, {}};
         std::string section;
-        std::set<std::string> excluded;
         deps.emplace_back();
         for (std::size_t i = 1; i < w.size(); ++i) {
-            if (w[i] == "GLOBS" || w[i] == "EXCLUDE" || w[i] == "DEPS") {
+            if (w[i] == "SOURCES" || w[i] == "DEPS")
                 section = w[i];
-            } else if (section == "DEPS") {
+            else if (section == "DEPS")
                 deps.back().push_back(w[i]);
-            } else {
-                for (const std::string& f : Matching(root, w[i]))
-                    (section == "GLOBS" ? t.files.push_back(f) : void(excluded.insert(f)));
-            }
+            else
+                t.files.push_back(w[i]);
         }
-        std::erase_if(t.files, [&](const std::string& f) {
-            return excluded.count(f) || fs::path(f).filename().string().starts_with("main_");
-        });
         targets.push_back(t);
     }
     const std::string tests = testsupport::ReadFile((root / "tests/CMakeLists.txt").string());
@@ -150,6 +144,44 @@ std::vector<std::string> CheckBuild(const fs::path& root) {
     return faults;
 }
 
+// Every source and header in the folders of the libraries is listed by exactly one library (the
+// programs' main files by their programs), so that no file is left out of the build or built
+// twice.
+std::vector<std::string> CheckListing(const fs::path& root) {
+    std::map<std::string, std::vector<std::string>> listedBy;
+    std::set<std::string> folders;
+    for (const Target& t : ReadBuild(root)) {
+        if (t.name.starts_with("test_") || t.name == "testsupport") continue;
+        for (const std::string& f : t.files) {
+            listedBy[f].push_back(t.name);
+            folders.insert(fs::path(f).parent_path().generic_string());
+        }
+    }
+    std::vector<std::string> faults;
+    for (const auto& [file, names] : listedBy) {
+        if (!fs::exists(root / file)) faults.push_back(file + " is listed but does not exist");
+        if (names.size() > 1)
+            faults.push_back(file + " is listed by " + names[0] + " and " + names[1]);
+    }
+    for (const std::string& folder : folders)
+        for (const auto& e : fs::directory_iterator(root / folder)) {
+            const std::string name = e.path().filename().string();
+            if (!name.ends_with(".cpp") && !name.ends_with(".h")) continue;
+            const std::string rel = (fs::path(folder) / name).generic_string();
+            if (!listedBy.count(rel) && !name.starts_with("main_"))
+                faults.push_back(rel + " is listed by no library");
+        }
+    return faults;
+}
+
+TEST(BuildDependencies, EveryFileOfTheLibrariesIsListedOnce) {
+    const std::vector<std::string> faults = CheckListing(SPUR_SOURCE_DIR);
+    std::string text;
+    for (const std::string& f : faults)
+        text += f + "\n";
+    EXPECT_TRUE(faults.empty()) << text;
+}
+
 TEST(BuildDependencies, EveryTargetListsExactlyTheLibrariesItIncludes) {
     const std::vector<std::string> faults = CheckBuild(SPUR_SOURCE_DIR);
     std::string text;
@@ -167,9 +199,10 @@ TEST(BuildDependencies, AMissingAndAnExtraLibraryAreNamed) {
         fs::create_directories((root / path).parent_path());
         std::ofstream(root / path) << text;
     };
-    file("CMakeLists.txt", "\nspur_library(low GLOBS low/*.cpp)\n"
-                           "spur_library(mid GLOBS mid/*.cpp DEPS low)\n"
-                           "spur_library(top GLOBS top/*.cpp\n             DEPS mid Ext::ext)\n");
+    file("CMakeLists.txt",
+         "\nspur_library(low SOURCES low/l.h low/l.cpp)\n"
+         "spur_library(mid SOURCES mid/m.h mid/m.cpp DEPS low)\n"
+         "spur_library(top SOURCES top/t.cpp top/t.h\n             DEPS mid Ext::ext)\n");
     file("tests/CMakeLists.txt", "add_library(testsupport STATIC support/main.cpp)\n"
                                  "target_link_libraries(testsupport PUBLIC GTest::gtest)\n"
                                  "\nspur_tests(top mid)\n");
@@ -187,6 +220,14 @@ TEST(BuildDependencies, AMissingAndAnExtraLibraryAreNamed) {
                           "test_top does not list top, which tests/top/t_test.cpp:1 includes",
                           "test_top lists mid, which none of its files includes",
                       }));
+    file("low/stray.cpp", "");
+    file("CMakeLists.txt", "\nspur_library(low SOURCES low/l.h low/l.cpp low/gone.h)\n"
+                           "spur_library(mid SOURCES mid/m.h mid/m.cpp low/l.cpp DEPS low)\n");
+    EXPECT_EQ(CheckListing(root), (std::vector<std::string>{
+                                      "low/gone.h is listed but does not exist",
+                                      "low/l.cpp is listed by low and mid",
+                                      "low/stray.cpp is listed by no library",
+                                  }));
     fs::remove_all(root);
 }
 

@@ -104,6 +104,28 @@ TEST_F(Files, CreateHandsDosTheNameWithANul) {
     EXPECT_TRUE(fs::exists("HPGLFILE.HGL"));
 }
 
+// The shared open (read only, others may open too), which no program of this system calls:
+// the size and the start as with FileOpen; the file is not written through it.
+TEST_F(Files, SharedOpenReadsFromTheStart) {
+    uint16_t handle = 0;
+    ASSERT_EQ(IOUNIT::FileCreate(CountedString(80, "SHARED.DAT"), handle), 0);
+    uint16_t count = 6;
+    ASSERT_EQ(IOUNIT::FileWrite(handle, count, "PU0,0;"), 0);
+    ASSERT_EQ(IOUNIT::FileClose(handle), 0);
+    uint32_t size = 0;
+    ASSERT_EQ(IOUNIT::FileOpenShared(CountedString(80, "SHARED.DAT"), handle, size), 0);
+    EXPECT_EQ(size, 6u);
+    char back[8] = {};
+    count = 8;
+    ASSERT_EQ(IOUNIT::FileRead(handle, count, back), 0);
+    EXPECT_EQ(std::string(back, count), "PU0,0;");
+    count = 2;
+    EXPECT_NE(IOUNIT::FileWrite(handle, count, "PD"), 0) << "opened for reading only";
+    EXPECT_EQ(IOUNIT::FileClose(handle), 0);
+    EXPECT_EQ(Contents("SHARED.DAT"), "PU0,0;");
+    EXPECT_EQ(IOUNIT::FileOpenShared(CountedString(80, "NONE.DAT"), handle, size), 2);
+}
+
 TEST_F(Files, NameEndingInNulGetsNoSecondOne) {
     CountedString name(80, std::string("A.TXT\0", 6));
     uint16_t handle = 0;
