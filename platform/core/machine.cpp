@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 namespace platform {
 
@@ -22,6 +23,8 @@ namespace {
 constexpr uint16_t kCodeFirstOffset = 0x0100; // host code addresses: F000:0100, 0104, ...
 volatile std::sig_atomic_t stopCode = 0;
 constexpr int64_t kBusyPollMicros = 20000;
+// The thread of the program, which starts the process (static objects are made on it).
+const std::thread::id programThread = std::this_thread::get_id();
 
 int64_t hostMicros() {
     using namespace std::chrono;
@@ -35,6 +38,11 @@ void requestStop(int exitCode) {
 
 int pendingStop() {
     return stopCode;
+}
+
+void takeStopAtInterruption() {
+    // The threads that draw pictures never end the program.
+    if (current && std::this_thread::get_id() == programThread) current->takeStop();
 }
 
 Machine::Machine(MachineConfig config)
@@ -80,14 +88,15 @@ void Machine::sti() {
     safePoint();
 }
 
+void Machine::takeStop() {
+    // Never while the program is already on its way out.
+    if (!stopCode || !stopHandler_ || std::uncaught_exceptions() > 0) return;
+    int code = stopCode;
+    stopCode = 0;
+    stopHandler_(code);
+}
+
 void Machine::hostCheck() {
-    auto takeStop = [this] {
-        // Never while the program is already on its way out.
-        if (!stopCode || !stopHandler_ || std::uncaught_exceptions() > 0) return;
-        int code = stopCode;
-        stopCode = 0;
-        stopHandler_(code);
-    };
     takeStop();
     if (pollers_.empty()) return;
     const int64_t now = hostMicros();

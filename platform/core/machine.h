@@ -74,6 +74,10 @@ class KeyWaitObserver {
 void requestStop(int exitCode);
 // The exit code of a stop asked for and not taken yet, or 0.
 int pendingStop();
+// Where a blocking call of the host (an open, a write) was interrupted by a signal: a stop asked
+// for is taken now, on the program's thread while a machine runs; elsewhere nothing happens and
+// the caller goes on (or retries).
+void takeStopAtInterruption();
 
 class Machine {
   public:
@@ -125,6 +129,9 @@ class Machine {
         lastBusyPollMicros_ = std::numeric_limits<int64_t>::min() / 2;
         hostCheck();
     }
+    // A stop asked for is taken (the stop handler throws), unless the program is already on its
+    // way out.
+    void takeStop();
     // What ends the program when a stop is taken (it throws); without one a stop stays pending.
     void setStopHandler(std::function<void(int exitCode)> handler) {
         stopHandler_ = std::move(handler);

@@ -1,5 +1,7 @@
 #include "platform/core/output_file.h"
 
+#include "platform/core/machine.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -79,12 +81,24 @@ std::string listPaths(const std::vector<std::string>& paths) {
 
 } // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) failWithErrno();
+OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path)) {
+    struct stat st {};
+    const bool device =
+        target == Target::Device || (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    if (!device && target == Target::File) partPath_ = path_ + ".part";
+    const int flags = O_WRONLY | O_CLOEXEC | (device ? O_NOCTTY : O_CREAT | O_TRUNC);
+    // An open that waits (a FIFO nobody reads, a printer) ends when a stop is asked for.
+    while ((fd_ = ::open(partPath_.empty() ? path_.c_str() : partPath_.c_str(), flags, 0666)) < 0 &&
+           errno == EINTR)
+        takeStopAtInterruption();
+    if (fd_ < 0) {
+        partPath_.clear(); // nothing was made
+        failWithErrno();
+    }
 }
 
 OutputFile::~OutputFile() {
+    going_ = true;
     close();
 }
 
@@ -97,6 +111,7 @@ void OutputFile::fail(std::string reason) {
         ::close(fd_);
         fd_ = -1;
     }
+    if (!partPath_.empty()) ::unlink(partPath_.c_str()); // no part of a lost file is left
     record(path_, OutputState::Failed, reason_);
 }
 
@@ -120,7 +135,10 @@ bool OutputFile::writeOut(const char* data, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         ssize_t w = ::write(fd_, data + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EINTR) {
+            if (!going_) takeStopAtInterruption(); // a write that waits ends at a stop
+            continue;
+        }
         if (w < 0) {
             failWithErrno();
             return false;
@@ -148,9 +166,17 @@ bool OutputFile::close() {
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR) failWithErrno();
     }
+    // Whole: under its final name now. Cut short by a stop: it stays under its temporary name.
+    const bool stopped = run().stopped;
+    if (ok() && !stopped && !partPath_.empty() && ::rename(partPath_.c_str(), path_.c_str()) != 0)
+        failWithErrno();
     closed_ = true;
-    if (ok()) record(path_, run().stopped ? OutputState::Incomplete : OutputState::Ok);
-    return ok();
+    if (!ok()) return false;
+    if (stopped)
+        record(partPath_.empty() ? path_ : partPath_, OutputState::Incomplete);
+    else
+        record(path_, OutputState::Ok);
+    return true;
 }
 
 std::string outputPath(const std::string& folder, const std::string& name) {

@@ -3,6 +3,11 @@
 // close, and records the file under the path the user gave with how it ended: written whole,
 // incomplete (the run was stopped while it was open), or failed with the system's reason. The
 // end of the run reads that record to tell the user what was written and what was lost.
+//
+// A file is whole or absent: it is written as NAME.part in the same folder and renamed to NAME
+// when it is complete. One that fails is removed; one still open when the run is stopped stays
+// as NAME.part, and that is the name recorded. What is not a regular file (a device, a FIFO,
+// /dev/full) is written where it is, never created.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,8 +26,12 @@ struct OutputRecord {
 
 class OutputFile {
   public:
-    // Creates (or empties) the file at path; a failure is recorded and later writes are dropped.
-    explicit OutputFile(std::string path);
+    // Creates the file at path (NAME.part until it is closed), or opens the device there; a
+    // failure is recorded and later writes are dropped. A stream (the printer's bytes, which a
+    // reader may follow page by page) is made under its final name at once; a device the path
+    // must name (a printer) is never created.
+    enum class Target { File, Stream, Device };
+    explicit OutputFile(std::string path, Target target = Target::File);
     // Closes the file if it is still open.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -51,10 +60,12 @@ class OutputFile {
     bool writeOut(const char* data, std::size_t n);
 
     std::string path_;
+    std::string partPath_; // NAME.part while a regular file is written, else empty
     std::string reason_;
     std::string buffer_;
     int fd_ = -1;
     bool closed_ = false;
+    bool going_ = false; // in the destructor: no stop is taken there
 };
 
 // The file called name in folder, as the user would write it: "." adds nothing, an absolute name

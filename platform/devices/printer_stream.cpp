@@ -9,23 +9,16 @@ namespace platform {
 
 std::unique_ptr<PrinterStream> PrinterStream::toDevice(const std::string& path,
                                                        std::string& error) {
-    // A device that is not there must not become a new file of that name.
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open the printer device " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    ::close(fd);
+    // Opened once, and a device that is not there does not become a new file of that name.
     auto stream = std::make_unique<PrinterStream>(path);
-    stream->file_ = std::make_unique<OutputFile>(path);
-    error = stream->file_->ok()
-                ? ""
-                : "cannot open the printer device " + path + ": " + stream->file_->reason();
-    return error.empty() ? std::move(stream) : nullptr;
+    stream->file_ = std::make_unique<OutputFile>(path, OutputFile::Target::Device);
+    if (stream->file_->ok()) return stream;
+    error = "cannot open the printer device " + path + ": " + stream->file_->reason();
+    return nullptr;
 }
 
 void PrinterStream::receive(uint8_t b) {
-    if (!file_) file_ = std::make_unique<OutputFile>(path_);
+    if (!file_) file_ = std::make_unique<OutputFile>(path_, OutputFile::Target::Stream);
     file_->write(&b, 1);
 }
 

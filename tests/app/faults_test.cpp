@@ -2,6 +2,7 @@
 // cannot be taken, input that never ends. Each row of the table is one run of a built program,
 // started in a folder of its own, perhaps sent a signal while it works, and judged by its exit
 // code, how soon it ended after the signal, and what it said on standard error.
+#include "support/png_pixels.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ void PrintTo(const Fault& f, std::ostream* os) {
     *os << f.name;
 }
 
-class Faults : public testsupport::TempFolderTest, public testing::WithParamInterface<Fault> {
+class Runs : public testsupport::TempFolderTest {
   protected:
     // Starts the program in the folder; its process id, the program itself (not a shell).
     pid_t Start(const Fault& f) {
@@ -93,6 +94,8 @@ class Faults : public testsupport::TempFolderTest, public testing::WithParamInte
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 };
+
+class Faults : public Runs, public testing::WithParamInterface<Fault> {};
 
 TEST_P(Faults, EndWithTheirCodeAndSayWhy) {
     const Fault& f = GetParam();
@@ -152,8 +155,8 @@ const Fault kFaults[] = {
      500,
      129,
      {"spurpen: stopped by SIGHUP\n",
-      "spurpen: incomplete (the run was stopped): spurplot.hgl, spurplot.svg, spurplot.pdf, "
-      "spurplot.png\n"},
+      "spurpen: incomplete (the run was stopped): spurplot.hgl.part, spurplot.svg.part, "
+      "spurplot.pdf.part, spurplot.png.part\n"},
      {},
      "out.txt",
      "screen-2.png"},
@@ -183,5 +186,40 @@ const Fault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(UnderStress, Faults, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& i) { return i.param.name; });
+
+// A run killed outright (nothing can be tidied) leaves no file under its final name that is not
+// whole: each of them parses to its end (the SVG closes, the PDF has its trailer, the PNG
+// decodes); what was being written stays under its temporary name.
+TEST_F(Runs, AKilledRunLeavesOnlyWholeFilesUnderTheirNames) {
+    const Fault wideChart{
+        "WideChart", "spurpen", "--quiet", "2000\n500\n1800\n600\n50\n500\n100\n50\nY\nN\n",
+        0,           0,         0,         {}};
+    const pid_t pid = Start(wideChart);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(WaitFor(pid, 5), 1000 + SIGKILL) << "killed while it drew";
+    int parts = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const std::string bytes = testsupport::ReadFile(e.path().string());
+        if (name.ends_with(".part")) {
+            ++parts;
+        } else if (name.ends_with(".svg")) {
+            EXPECT_TRUE(bytes.ends_with("</svg>\n")) << name;
+        } else if (name.ends_with(".pdf")) {
+            EXPECT_NE(bytes.find("trailer", bytes.size() > 200 ? bytes.size() - 200 : 0),
+                      std::string::npos)
+                << name;
+            EXPECT_TRUE(bytes.ends_with("%%EOF\n")) << name;
+        } else if (name.ends_with(".png")) {
+            EXPECT_GT(testsupport::DecodePng(bytes).width, 0) << name;
+        } else if (name.ends_with(".hgl")) {
+            EXPECT_NE(bytes.find("SP,0;"), std::string::npos) << name << ": the pen put away";
+        }
+    }
+    EXPECT_GT(parts, 0) << "the plot was being drawn";
+    EXPECT_FALSE(fs::exists(dir / "spurplot.hgl")) << "the plot cut short has no whole name";
+}
 
 } // namespace

@@ -36,6 +36,36 @@ TEST_F(OutputFileTest, AWholeFileIsWrittenAndRecorded) {
     EXPECT_FALSE(outputLost());
 }
 
+// Under its final name a file is whole: it is written under a temporary name beside it, renamed
+// when complete and removed when lost; until then an earlier file of the name stays as it was.
+TEST_F(OutputFileTest, AFileIsWholeOrAbsent) {
+    std::ofstream(In("plot.svg")) << "<svg>an earlier whole picture</svg>";
+    {
+        OutputFile f(In("plot.svg"));
+        f.write("<svg>");
+        f.flush();
+        EXPECT_EQ(testsupport::ReadFile(In("plot.svg.part")), "<svg>");
+        EXPECT_EQ(testsupport::ReadFile(In("plot.svg")), "<svg>an earlier whole picture</svg>");
+        f.write("</svg>");
+        EXPECT_TRUE(f.close());
+    }
+    EXPECT_EQ(testsupport::ReadFile(In("plot.svg")), "<svg></svg>");
+    EXPECT_FALSE(fs::exists(In("plot.svg.part")));
+    {
+        OutputFile f(In("lost.png"));
+        f.write("\x89PNG");
+        f.flush();
+        f.fail("out of memory");
+    }
+    EXPECT_FALSE(fs::exists(In("lost.png")));
+    EXPECT_FALSE(fs::exists(In("lost.png.part"))) << "no part of a lost file is left";
+    {
+        OutputFile printer(In("lp0"), OutputFile::Target::Device);
+        EXPECT_FALSE(printer.ok());
+    }
+    EXPECT_FALSE(fs::exists(In("lp0"))) << "a device that is not there is not made";
+}
+
 // Each way a file is lost names the system's reason; the program can tell that output was lost.
 TEST_F(OutputFileTest, FailuresCarryTheSystemsReason) {
     std::ofstream(In("plain")) << "a regular file";
@@ -80,10 +110,13 @@ TEST_F(OutputFileTest, FilesClosedAfterTheStopAreIncomplete) {
     open.write("IN;PU;");
     markRunStopped();
     open.close();
-    EXPECT_EQ(testsupport::ReadFile(In("spurplot.hgl")), "IN;PU;") << "kept as it stood";
+    EXPECT_EQ(testsupport::ReadFile(In("spurplot.hgl.part")), "IN;PU;")
+        << "kept as it stood, under its temporary name";
+    EXPECT_FALSE(fs::exists(In("spurplot.hgl"))) << "never under the name of a whole file";
     ASSERT_EQ(outputRecords().size(), 2u);
     EXPECT_EQ(outputRecords()[0].state, OutputState::Ok);
     EXPECT_EQ(outputRecords()[1].state, OutputState::Incomplete);
+    EXPECT_EQ(outputRecords()[1].path, In("spurplot.hgl.part"));
     EXPECT_FALSE(outputLost());
 }
 
