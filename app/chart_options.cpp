@@ -5,6 +5,7 @@
 #include "app/spur_table.h"
 #include "plan_chart/scene.h"
 #include "planner/plan_table.h"
+#include "platform/core/machine.h"
 #include "platform/core/option_table.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <unistd.h>
 
@@ -461,13 +463,19 @@ std::string WriteSpurTableFile() {
             planner::WriteLoRanking(LoRanking, format, sink);
     };
     if (file == "-") {
-        write([](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+        write([](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);
+            platform::takePendingStop(); // a long table ends at a stop
+        });
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return "cannot write the table on standard output";
         return "";
     }
     platform::OutputFile out(file);
-    write([&out](std::string_view piece) { out.write(piece); });
+    write([&out](std::string_view piece) {
+        out.write(piece);
+        platform::takePendingStop();
+    });
     return out.close() ? "" : "cannot write the table " + file + ": " + out.reason();
 }
 
@@ -569,15 +577,24 @@ int RunFromCommandLine(const BuildSettings& build, int argc, char** argv, const 
         }
     }
     if (ChartOptions.tableOnly) {
+        // No machine runs: a stop asked for (SIGINT, SIGTERM, SIGHUP) is taken in the work
+        // itself, and a table cut short is left under its temporary name and named.
+        std::string error;
         try {
             ParametersFromOptions();
             TabulateSpurLines();
-            std::string error = WritePlanFilesOfRun();
+            error = WritePlanFilesOfRun();
             if (error.empty() && !ChartOptions.tableFile.empty()) error = WriteSpurTableFile();
+            platform::takePendingStop(); // one that cut a write short
             if (!error.empty()) return failed(kOutputFailedExitCode, error);
             return ReportPlan(program);
         } catch (const platform::ProgramExit& e) {
-            return failed(e.code(), e.message());
+            const int code = failed(e.code(), e.message());
+            if (platform::runStopped() && !platform::outputRecords().empty())
+                std::fputs(platform::outputSummary(program).c_str(), stderr);
+            return code;
+        } catch (const std::bad_alloc&) {
+            return failed(platform::kMemoryExitCode, platform::kMemoryMessage);
         }
     }
     std::vector<char*> machineArgs{argv[0]};

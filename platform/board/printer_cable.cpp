@@ -63,7 +63,7 @@ Printer& fitPrinter(Machine& m) {
     case PrinterAttachment::Device: {
         std::string error;
         auto stream = PrinterStream::toDevice(c.printerPath, error);
-        if (!stream) runError(error, 2);
+        if (!stream) runError(error, kUsageExitCode);
         cable = &m.make<PrinterCable>(std::move(stream));
         break;
     }

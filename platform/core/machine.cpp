@@ -1,5 +1,8 @@
 #include "platform/core/machine.h"
 
+#include "platform/core/output_file.h"
+#include "platform/core/program_exit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -40,9 +43,19 @@ int pendingStop() {
     return stopCode;
 }
 
-void takeStopAtInterruption() {
+void takePendingStop() {
     // The threads that draw pictures never end the program.
-    if (current && std::this_thread::get_id() == programThread) current->takeStop();
+    if (!stopCode || std::this_thread::get_id() != programThread) return;
+    if (current) {
+        current->takeStop();
+        return;
+    }
+    if (std::uncaught_exceptions() > 0) return;
+    const int code = stopCode;
+    stopCode = 0;
+    markRunStopped(); // the files open now are cut short
+    const char* why = stopMessage(code);
+    throw ProgramExit(code, why ? why : "stopped");
 }
 
 Machine::Machine(MachineConfig config)
@@ -176,7 +189,10 @@ bool machineExists() {
 }
 
 void hostCheckpoint() {
-    if (current) current->passCheckpoint();
+    if (current)
+        current->passCheckpoint();
+    else if (stopCode)
+        takePendingStop(); // the system's work without a machine (a table alone)
 }
 
 Machine& newMachine(const MachineConfig& config) {

@@ -74,10 +74,11 @@ class KeyWaitObserver {
 void requestStop(int exitCode);
 // The exit code of a stop asked for and not taken yet, or 0.
 int pendingStop();
-// Where a blocking call of the host (an open, a write) was interrupted by a signal: a stop asked
-// for is taken now, on the program's thread while a machine runs; elsewhere nothing happens and
-// the caller goes on (or retries).
-void takeStopAtInterruption();
+// A stop asked for is taken now (where a blocking call of the host was interrupted by a signal,
+// or long work of the host goes on), on the program's thread: by the machine's stop handler, or
+// without a machine by ending the program with the stop's code and message. On other threads,
+// and while the program is on its way out, nothing happens and the caller goes on.
+void takePendingStop();
 
 class Machine {
   public:

@@ -87,13 +87,24 @@ OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path))
         target == Target::Device || (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
     if (!device && target == Target::File) partPath_ = path_ + ".part";
     const int flags = O_WRONLY | O_CLOEXEC | (device ? O_NOCTTY : O_CREAT | O_TRUNC);
-    // An open that waits (a FIFO nobody reads, a printer) ends when a stop is asked for.
-    while ((fd_ = ::open(partPath_.empty() ? path_.c_str() : partPath_.c_str(), flags, 0666)) < 0 &&
-           errno == EINTR)
-        takeStopAtInterruption();
+    // An open that waits (a FIFO nobody reads, a printer) ends when a stop is asked for: the
+    // stop is taken, or where it cannot be (before the program runs) the open fails and the
+    // stop still pending ends the run.
+    const char* opened = partPath_.empty() ? path_.c_str() : partPath_.c_str();
+    while ((fd_ = ::open(opened, flags, 0666)) < 0 && errno == EINTR) {
+        takePendingStop();
+        if (pendingStop() != 0) break;
+    }
     if (fd_ < 0) {
         partPath_.clear(); // nothing was made
-        failWithErrno();
+        if (errno != EINTR) {
+            failWithErrno();
+            return;
+        }
+        // Stopped before it could be opened: nothing is lost that was written.
+        reason_ = "the run was stopped before it was opened";
+        closed_ = true;
+        record(path_, OutputState::Incomplete);
     }
 }
 
@@ -136,8 +147,8 @@ bool OutputFile::writeOut(const char* data, std::size_t n) {
     while (done < n) {
         ssize_t w = ::write(fd_, data + done, n - done);
         if (w < 0 && errno == EINTR) {
-            if (!going_) takeStopAtInterruption(); // a write that waits ends at a stop
-            continue;
+            if (!going_) takePendingStop(); // a write that waits ends at a stop
+            if (pendingStop() == 0) continue;
         }
         if (w < 0) {
             failWithErrno();

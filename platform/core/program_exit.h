@@ -34,6 +34,23 @@ std::vector<std::string> takeHostWarnings();
 
 // Ctrl-C at a key or line wait, or while the program runs: "stopped by Ctrl-C" and this code.
 inline constexpr int kCtrlCExitCode = 130;
+
+// The exit code of a stop by SIGINT (Ctrl-C), SIGTERM, SIGHUP (or the window's display gone).
+inline constexpr int kSigintExitCode = kCtrlCExitCode;
+inline constexpr int kSigtermExitCode = 143;
+inline constexpr int kSighupExitCode = 129;
+
+// The command line was not understood, or names what cannot be used (the output folder, a
+// printer or serial device that cannot be opened).
+inline constexpr int kUsageExitCode = 2;
+
+// A memory allocation of the host that failed ends the run as one of the system's does.
+inline constexpr int kMemoryExitCode = 1;
+inline constexpr const char* kMemoryMessage =
+    "memory allocation error: the host has no memory left for the run";
+
+// The message of a stop with one of those codes ("stopped by Ctrl-C"), or nullptr.
+const char* stopMessage(int exitCode);
 [[noreturn]] void stopByCtrlC();
 
 } // namespace platform

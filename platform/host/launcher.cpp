@@ -27,6 +27,8 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
     try {
         Machine& m = bootHostMachine(opts.config, opts.host);
         m.setStopHandler([](int exitCode) {
+            // Files closed from here on, as the program unwinds, are cut short.
+            markRunStopped();
             const char* why = stopMessage(exitCode);
             throw ProgramExit(exitCode, why ? why : "stopped");
         });
@@ -37,14 +39,21 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
         code = e.code();
         message = e.message();
     } catch (const std::bad_alloc&) {
-        code = kInternalFailureExitCode;
-        message = "out of memory";
+        code = kMemoryExitCode;
+        message = kMemoryMessage;
     } catch (const std::exception& e) {
         code = kInternalFailureExitCode;
         message = e.what();
     } catch (...) {
         code = kInternalFailureExitCode;
         message = "unexpected failure";
+    }
+    // A stop that ended a wait before it could be taken (an open at the start, say) is what
+    // ended the run.
+    if (const int pending = pendingStop(); pending != 0 && code != 0 && stopMessage(pending)) {
+        requestStop(0);
+        code = pending;
+        message = stopMessage(pending);
     }
     // The program is over: a stop asked for from now on is no longer taken (nothing may throw
     // while the host and the machine go).

@@ -8,15 +8,15 @@
 // summary of the files written go to standard error. Returns the exit code.
 #pragma once
 #include "platform/core/option_table.h"
+#include "platform/core/program_exit.h"
 
 #include <functional>
 #include <string>
 
 namespace platform {
 
-// Exit codes of the host beside the system's own: the command line or the output folder, an
+// Exit codes of the host beside the system's own (and the command line's, kUsageExitCode): an
 // internal failure, a file that could not be written (when the run itself went well).
-inline constexpr int kUsageExitCode = 2;
 inline constexpr int kInternalFailureExitCode = 70;
 inline constexpr int kOutputLostExitCode = 74;
 

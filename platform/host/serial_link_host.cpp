@@ -1,6 +1,7 @@
 #include "platform/host/serial_link_host.h"
 
 #include "platform/bios/keyboard_bios.h"
+#include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
 #include "platform/host/signals.h"
 
@@ -121,9 +122,11 @@ void HostSerialLink::drain() {
     while (emptyLooks < 3) {
         if (ioctl(far, FIONREAD, &left) != 0) break;
         emptyLooks = left == 0 ? emptyLooks + 1 : 0;
-        if (std::chrono::steady_clock::now() > end) {
-            hostWarning(portName_ + ": the program on " + path_ + " did not read the last " +
-                        std::to_string(left) + " characters sent; they are lost");
+        // Past the time, or a stop asked for meanwhile: what is left is lost, and said so.
+        if (left > 0 && (std::chrono::steady_clock::now() > end || pendingStop() != 0)) {
+            recordOutputLoss(portName_ + " (" + path_ + ")",
+                             "the program on it did not read the last " + std::to_string(left) +
+                                 " characters sent");
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -146,10 +149,11 @@ void HostSerialLink::noteWaiting(bool waiting) {
 
 std::unique_ptr<HostSerialLink> HostSerialLink::openDevice(Machine& m, const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) runError("cannot open serial device " + path + ": " + errorText());
+    // As a printer device that cannot be opened: the command line names no usable device.
+    if (fd < 0) runError("cannot open serial device " + path + ": " + errorText(), kUsageExitCode);
     if (!isatty(fd)) {
         ::close(fd);
-        runError("cannot use " + path + " as a serial line: not a terminal device");
+        runError("cannot use " + path + " as a serial line: not a terminal device", kUsageExitCode);
     }
     return std::unique_ptr<HostSerialLink>(new HostSerialLink(m, fd, path, false, path));
 }

@@ -48,19 +48,6 @@ void handle(int sig, void (*fn)(int)) {
 
 } // namespace
 
-const char* stopMessage(int exitCode) {
-    switch (exitCode) {
-    case kSigintExitCode:
-        return "stopped by Ctrl-C";
-    case kSigtermExitCode:
-        return "stopped by SIGTERM";
-    case kSighupExitCode:
-        return "stopped by SIGHUP";
-    default:
-        return nullptr;
-    }
-}
-
 void installSignalHandlers() {
     for (int sig : kStopSignals)
         handle(sig, onStopSignal);

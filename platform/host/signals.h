@@ -4,16 +4,9 @@
 // every crash signal, run the restore actions and let the signal end the process. SIGWINCH is
 // noted for the terminal.
 #pragma once
+#include "platform/core/program_exit.h"
 
 namespace platform {
-
-// The exit code of a stop by SIGINT (Ctrl-C), SIGTERM, SIGHUP.
-inline constexpr int kSigintExitCode = 130;
-inline constexpr int kSigtermExitCode = 143;
-inline constexpr int kSighupExitCode = 129;
-
-// The message of a stop with one of those codes ("stopped by Ctrl-C"), or nullptr.
-const char* stopMessage(int exitCode);
 
 void installSignalHandlers();
 void removeSignalHandlers();

@@ -62,10 +62,8 @@ class Runs : public testsupport::TempFolderTest {
   protected:
     // Starts the program in the folder; its process id, the program itself (not a shell).
     pid_t Start(const Fault& f) {
-        if (f.prepare)
-            f.prepare(dir);
-        else
-            std::ofstream(dir / "answers.txt") << f.answers;
+        if (!f.answers.empty()) std::ofstream(dir / "answers.txt") << f.answers;
+        if (f.prepare) f.prepare(dir);
         const std::string out = f.output[0] == '/' ? f.output : (dir / f.output).string();
         const std::string cmd =
             "cd " + testsupport::Quoted(dir.string()) + " && exec env -u HPPLOT -u GRDEV " +
@@ -171,6 +169,60 @@ const Fault kFaults[] = {
      {"spurpen: stopped by SIGTERM\n"},
      InFolder("mkfifo answers.txt && { { printf '18 '; while printf '%01000d' 0; do "
               "sleep 0.01; done; } > answers.txt & }")},
+    // Opens that wait for a reader end at a stop.
+    {"APrinterFifoNobodyReads",
+     "spurscope",
+     "--quiet --printer=device:lp",
+     "18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\nN\nY\n",
+     SIGTERM,
+     300,
+     143,
+     {"spurscope: stopped by SIGTERM\n", "spurscope: incomplete (the run was stopped): lp\n"},
+     InFolder("mkfifo lp")},
+    {"ATableFifoNobodyReads",
+     "spurpen",
+     "--quiet --table=t.csv",
+     kTypical,
+     SIGTERM,
+     300,
+     143,
+     {"spurpen: stopped by SIGTERM\n"},
+     InFolder("mkfifo t.csv")},
+    // A large table alone, made without the virtual PC.
+    {"ATableAloneStopped",
+     "spurpen",
+     "--table-only --rf=1:1000 --lo=1 --if=1:1000 --order=30000 --table=t.csv",
+     "",
+     SIGINT,
+     300,
+     130,
+     {"spurpen: stopped by Ctrl-C\n"},
+     InFolder("touch answers.txt")},
+    // Devices that cannot be opened: the command line names nothing usable.
+    {"ASerialDeviceThatIsNotThere",
+     "spurpen",
+     "--com2=tty:/dev/no-such-tty",
+     kTypical,
+     0,
+     0,
+     2,
+     {"spurpen: cannot open serial device /dev/no-such-tty: No such file or directory\n"}},
+    {"ASerialDeviceThatIsNoTerminal",
+     "spurpen",
+     "--com2=tty:/dev/null",
+     kTypical,
+     0,
+     0,
+     2,
+     {"spurpen: cannot use /dev/null as a serial line: not a terminal device\n"}},
+    {"APrinterDeviceThatIsNotThere",
+     "spurscope",
+     "--printer=device:/dev/no-such-lp",
+     kTypical,
+     0,
+     0,
+     2,
+     {"spurscope: cannot open the printer device /dev/no-such-lp: No such file or directory\n"}},
     // The transcript on a full standard output is lost, and said so.
     {"TranscriptOnAFullOutput",
      "spurpen",

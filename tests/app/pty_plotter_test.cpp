@@ -15,8 +15,10 @@
 
 namespace {
 
-// Everything the far end received; it answers the handshake and the queries as a 7475A.
-std::string ServeAsPlotter(const std::string& path) {
+// Everything the far end received; it answers the handshake and the queries as a 7475A. With
+// stopAt it stops reading, a character at a time, once that text has come (and keeps the line
+// open without reading until the program has gone).
+std::string ServeAsPlotter(const std::string& path, const std::string& stopAt = "") {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) return "cannot open " + path;
     termios t{};
@@ -28,8 +30,13 @@ std::string ServeAsPlotter(const std::string& path) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20000) <= 0) break;
+        if (!stopAt.empty() && got.find(stopAt) != std::string::npos) {
+            if (p.revents & POLLHUP) break; // the program closed the line at last
+            usleep(20000);
+            continue; // not read
+        }
         char buf[64];
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = ::read(fd, buf, stopAt.empty() ? sizeof buf : 1);
         if (n <= 0) break; // the program closed the line
         for (ssize_t i = 0; i < n; ++i) {
             got += buf[i];
@@ -42,7 +49,7 @@ std::string ServeAsPlotter(const std::string& path) {
                 query.clear();
             }
         }
-        usleep(2000); // a slow reader: the program is done long before it
+        if (stopAt.empty()) usleep(2000); // a slow reader: the program is done long before it
     }
     ::close(fd);
     return got;
@@ -54,7 +61,7 @@ struct PlotRun {
 };
 
 // One run of spurpen in folder, its answers from a file, COM2 on a pseudo-terminal.
-PlotRun RunWithPlotterOnPty(const std::string& folder) {
+PlotRun RunWithPlotterOnPty(const std::string& folder, const std::string& stopAt = "") {
     PlotRun run;
     std::ofstream(folder + "/answers.txt") << "18\n2\n20\n6\n0.5\n5\n1\n0.5\nY\nN\n";
     int errPipe[2];
@@ -84,7 +91,7 @@ PlotRun RunWithPlotterOnPty(const std::string& folder) {
     auto at = run.err.find("/dev/pts/");
     if (at != std::string::npos) {
         std::string path = run.err.substr(at, run.err.find('\n', at) - at);
-        auto peer = std::async(std::launch::async, ServeAsPlotter, path);
+        auto peer = std::async(std::launch::async, ServeAsPlotter, path, stopAt);
         readErr(false);
         run.received = peer.get();
     }
@@ -105,7 +112,7 @@ TEST_F(PlotterOnPty, TheWholePlotArrivesInEveryRunAlsoUnderLoad) {
         for (int i = first; i < first + kAtOnce; ++i) {
             std::string folder = (dir / ("run" + std::to_string(i))).string();
             std::filesystem::create_directory(folder);
-            runs.push_back(std::async(std::launch::async, RunWithPlotterOnPty, folder));
+            runs.push_back(std::async(std::launch::async, RunWithPlotterOnPty, folder, ""));
         }
         for (int i = 0; i < kAtOnce; ++i) {
             PlotRun r = runs[std::size_t(i)].get();
@@ -116,6 +123,19 @@ TEST_F(PlotterOnPty, TheWholePlotArrivesInEveryRunAlsoUnderLoad) {
             EXPECT_EQ(r.received.find("IN;"), r.received.rfind("IN;")) << "one plot";
         }
     }
+}
+
+// A far end that stops reading before the last block is all read: what it left is lost, the
+// line's end says so, and the exit code tells it.
+TEST_F(PlotterOnPty, APeerThatStopsReadingLosesTheEndAndTheExitCodeSaysSo) {
+    PlotRun r = RunWithPlotterOnPty(dir.string(), "SP,0;");
+    EXPECT_EQ(r.exitCode, 74) << r.err;
+    EXPECT_NE(r.received.find("SP,0;"), std::string::npos);
+    const auto at = r.err.find("spurpen: could not write COM2 (/dev/pts/");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("): the program on it did not read the last 16 characters sent\n", at),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace
