@@ -226,6 +226,10 @@ void markRunStopped() {
     run().stopped = true;
 }
 
+bool runStopped() {
+    return run().stopped;
+}
+
 void recordOutputLoss(const std::string& what, const std::string& reason) {
     record(what, OutputState::Failed, reason);
 }

@@ -82,6 +82,7 @@ void clearOutputRecords();
 // From now on files that are closed (or still open at the end) are incomplete: the run was
 // stopped before they were finished. Cleared with the records.
 void markRunStopped();
+bool runStopped();
 
 // The end-of-run lines for program, one per line ("spurpen: wrote a.hgl, a.svg"): what was
 // written, what is incomplete and each file lost with its reason ("wrote no files" when there
