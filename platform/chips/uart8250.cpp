@@ -113,7 +113,8 @@ uint8_t Uart8250::in(uint16_t port) {
         return (lcr_ & kDlab) ? dlm_ : ier_;
     case kIir:
         v = interruptId();
-        if (v == 0x02) thrInterrupt_ = false;
+        if (v != 0x02) return v; // reading it changed nothing
+        thrInterrupt_ = false;
         break;
     case kLcr:
         return lcr_;
@@ -121,6 +122,7 @@ uint8_t Uart8250::in(uint16_t port) {
         return mcr_;
     case kLsr:
         v = lsr_;
+        if (!(v & (kOverrun | kParityError | kFramingError | kBreak))) return v; // nothing cleared
         lsr_ = uint8_t(lsr_ & ~(kOverrun | kParityError | kFramingError | kBreak));
         break;
     case kMsr:

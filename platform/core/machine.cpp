@@ -134,19 +134,6 @@ void Machine::deliverInterrupts() {
     }
 }
 
-uint8_t Machine::in(uint16_t port) {
-    safePoint();
-    uint8_t v = ports.in(port);
-    safePoint();
-    return v;
-}
-
-void Machine::out(uint16_t port, uint8_t value) {
-    safePoint();
-    ports.out(port, value);
-    safePoint();
-}
-
 void Machine::idle() {
     // A poller may add or remove pollers while it polls: the poll goes over those of its start.
     // The busy waits of the system come here very often, so the list is kept, not copied anew.

@@ -139,8 +139,18 @@ class Machine {
     }
 
     // Port access of the system, with its safe point.
-    uint8_t in(uint16_t port);
-    void out(uint16_t port, uint8_t value);
+    // (inline: the system's units pass here for every character they send on a serial line)
+    uint8_t in(uint16_t port) {
+        safePoint();
+        uint8_t v = ports.in(port);
+        safePoint();
+        return v;
+    }
+    void out(uint16_t port, uint8_t value) {
+        safePoint();
+        ports.out(port, value);
+        safePoint();
+    }
 
     // Clock.
     Clock& clock() { return *clock_; }
