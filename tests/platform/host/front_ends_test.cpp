@@ -32,9 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The X and D-Bus libraries keep memory to the end of a sanitizer build's run.
+// The X and D-Bus libraries keep memory to the end of a sanitizer build's run. What was passed
+// over is not listed: how much these libraries keep varies from run to run, and the tests compare
+// what the program says on standard error.
 const char* const kLeakOptions =
-    "suppressions=" SPUR_SOURCE_DIR "/tests/platform/host/x11_leaks.supp";
+    "print_suppressions=0:suppressions=" SPUR_SOURCE_DIR "/tests/platform/host/x11_leaks.supp";
 
 bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
