@@ -6,10 +6,13 @@
 #include "platform/dos/console.h"
 #include "platform/host/signals.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -407,7 +410,7 @@ void TerminalHost::drawPicture() {
     int columns = 0, rows = 0;
     std::string out = "\x1b[0m" + picture_->erase() + "\x1b[2J\x1b[H\x1b[?25l";
     out += picture_->draw(shown->frame(), room, columns, rows);
-    out += "\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H\x1b[2K" + noteText_;
+    out += "\x1b[0m\x1b[" + std::to_string(size.rows) + ";1H\x1b[2K" + noteBytes();
     emit(out);
     noteShown_ = true;
     noteRow_ = size.rows;
@@ -606,6 +609,35 @@ void TerminalHost::note(const std::string& text) {
     refresh();
 }
 
+std::string TerminalHost::noteBytes() const {
+    // Where the picture is not shown as an image, the picture file named in the note ("saved as
+    // PATH —") is a link to it (OSC 8), with its full path, for the terminal to open.
+    if (picture_ && picture_->protocol() != PictureProtocol::Symbols) return noteText_;
+    const std::string before = "saved as ", after = " \u2014";
+    const auto at = noteText_.find(before);
+    const auto end = at == std::string::npos ? at : noteText_.find(after, at);
+    if (end == std::string::npos) return noteText_;
+    const std::size_t from = at + before.size();
+    const std::string path = noteText_.substr(from, end - from);
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) return noteText_;
+    std::string url = "file://";
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) url += host;
+    for (unsigned char ch : full) {
+        if (std::isalnum(ch) || std::strchr("/-._~", ch)) {
+            url += char(ch);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            url += hex;
+        }
+    }
+    return noteText_.substr(0, from) + "\x1b]8;;" + url + "\x1b\\" + path + "\x1b]8;;\x1b\\" +
+           noteText_.substr(end);
+}
+
 void TerminalHost::showNote(int row, unsigned afterColumn) {
     noteShown_ = true;
     noteRow_ = row;
@@ -614,7 +646,7 @@ void TerminalHost::showNote(int row, unsigned afterColumn) {
     unsigned col = afterColumn == 0 ? 1 : afterColumn + 3;
     if (col + noteText_.size() > 81) col = 1;
     emit("\x1b[0m\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" +
-         (col == 1 ? "\x1b[2K" : "") + noteText_);
+         (col == 1 ? "\x1b[2K" : "") + noteBytes());
 }
 
 void TerminalHost::transcript(const uint8_t* bytes, std::size_t n) {

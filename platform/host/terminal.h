@@ -90,6 +90,9 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
     void checkCtrlC();
     // The note on the row given, beside what the system shows there (its last column used).
     void showNote(int row, unsigned afterColumn);
+    // The note as sent to the terminal (the picture file named in it a link where the picture is
+    // not shown as an image).
+    std::string noteBytes() const;
 
     Machine& m_;
     KeyboardBios& kb_;

@@ -14,7 +14,9 @@ enum class PictureProtocol { Symbols, Sixel, Kitty, Iterm2 };
 
 // The protocol an option names ("sixel", "kitty", "iterm2", "symbols"), or for "auto" (or
 // nothing) what the environment says of the terminal (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...;
-// symbols when libchafa cannot be loaded).
+// symbols when libchafa cannot be loaded). Inside tmux or screen, whatever TERM says: the
+// mosaic, unless tmux passes image sequences through (allow-passthrough on) to a terminal the
+// environment names (kitty, iTerm2), whose protocol is then used through it.
 PictureProtocol pictureProtocol(const std::string& option, char** envp);
 
 struct TerminalCells {
@@ -42,8 +44,14 @@ class TerminalPicture {
 
   private:
     explicit TerminalPicture(PictureProtocol protocol);
+    // The picture's bytes for the terminal itself (draw wraps them for tmux).
+    std::string sequence(const ScreenPicture& picture, const TerminalCells& room, int& usedColumns,
+                         int& usedRows) const;
+    // kitty and iTerm2: the picture as a PNG file over columns x rows cells.
+    std::string pngImage(const ScreenPicture& picture, int columns, int rows) const;
     struct Info;
     PictureProtocol protocol_;
+    bool throughTmux_ = false; // inside tmux, whose pass-through is on (or the kind was asked for)
     std::unique_ptr<Info> info_;
 };
 

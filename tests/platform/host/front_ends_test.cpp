@@ -448,7 +448,10 @@ class TerminalTest : public ::testing::Test {
     static std::string Visible(const std::string& bytes) {
         std::string v;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == 0x1B) {
+            if (bytes[i] == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+                const std::size_t end = bytes.find("\x1b\\", i); // an OSC runs to its ST
+                i = end == std::string::npos ? bytes.size() : end + 1;
+            } else if (bytes[i] == 0x1B) {
                 while (++i < bytes.size() &&
                        !(bytes[i] >= 0x40 && bytes[i] <= 0x7E && bytes[i] != '['))
                     ;
@@ -486,21 +489,36 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
         const char* term;
         const char* options;
         const char* introducer; // nullptr: a symbol mosaic
+        const char* tmux;       // TMUX, or nullptr
     } cases[] = {
-        {"xterm-256color", "", nullptr},
-        {"foot", "", "\x1bP"},
-        {"xterm-kitty", "", "\x1b_G"},
-        {"xterm-256color", "--terminal-graphics=sixel", "\x1bP"},
+        {"xterm-256color", "", nullptr, nullptr},
+        {"foot", "", "\x1bP", nullptr},
+        {"xterm-kitty", "", "\x1b_G", nullptr},
+        {"xterm-256color", "--terminal-graphics=sixel", "\x1bP", nullptr},
+        // Inside tmux (whose pass-through cannot be asked for here): the mosaic, whatever TERM
+        // claims.
+        {"foot", "", nullptr, "/tmp/tmux-0/none,1,0"},
+        {"xterm-kitty", "", nullptr, "/tmp/tmux-0/none,1,0"},
     };
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.term) + " " + c.options);
+        SCOPED_TRACE(std::string(c.term) + " " + c.options + (c.tmux ? " in tmux" : ""));
         fs::remove(dir / "screen-1.png");
-        Program run(dir, std::string("--display=terminal ") + c.options, {{"TERM", c.term}});
+        Program::Environment env{{"TERM", c.term}};
+        if (c.tmux) env.emplace_back("TMUX", c.tmux);
+        Program run(dir, std::string("--display=terminal ") + c.options, env);
         const std::string note = "[graphics screen saved as screen-1.png \u2014 press a key]";
         ASSERT_TRUE(Shows(run, 0, note)) << run.terminalOutput();
+        // Where the picture is no image, the file is a link to its full path (OSC 8).
+        const std::string path = (dir / "screen-1.png").string();
+        const std::string sent =
+            c.introducer ? note
+                         : "[graphics screen saved as \x1b]8;;file://" + std::string(host) + path +
+                               "\x1b\\screen-1.png\x1b]8;;\x1b\\ \u2014 press a key]";
         ASSERT_TRUE(WaitFor([&] {
-            return run.terminalOutput().find("\x1b[25;1H\x1b[2K" + note) != std::string::npos;
-        }));
+            return run.terminalOutput().find("\x1b[25;1H\x1b[2K" + sent) != std::string::npos;
+        })) << run.terminalOutput().substr(run.terminalOutput().rfind("\x1b[25;1H"));
         const std::string out = run.terminalOutput();
         const std::size_t start = out.rfind("\x1b[2J\x1b[H\x1b[?25l");
         ASSERT_NE(start, std::string::npos) << "the picture is drawn from the top left";
@@ -514,7 +532,7 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
             int wide = 0;
             for (int r : rows)
                 wide += r >= 60;
-            EXPECT_GE(wide, 20) << "a mosaic of at least 60x20 cells";
+            EXPECT_GE(wide, 24) << "the mosaic takes the whole pane above the note";
             EXPECT_LE(rows.size(), 25u);
         }
         const std::size_t before = out.size();
@@ -525,6 +543,29 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
     }
 }
 
+// kitty gets each picture as a PNG file: the typical run, its five pictures, sends a few
+// kilobytes to the terminal, not megabytes of raw pixels.
+TEST_F(TerminalTest, KittyPicturesArePngFiles) {
+    Program run(dir,
+                "--display=terminal --rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1,0.5 --grid "
+                "--rf-filter=4.5:15.5 --if-filter=1.25:5.25 --no-print",
+                {{"TERM", "xterm-kitty"}});
+    for (int n = 1; n <= 5; ++n) {
+        const std::size_t from = run.terminalOutput().size();
+        ASSERT_TRUE(Shows(run, from, "screen-" + std::to_string(n) + ".png")) << n;
+        run.type("\r");
+    }
+    EXPECT_EQ(run.exitCode(), 0);
+    const std::string out = run.terminalOutput();
+    EXPECT_LT(out.size(), 200u * 1024) << "bytes sent to the terminal";
+    std::size_t images = 0;
+    for (auto at = out.find("\x1b_Ga=T,f=100,"); at != std::string::npos;
+         at = out.find("\x1b_Ga=T,f=100,", at + 1))
+        ++images;
+    EXPECT_GE(images, 5u) << "a PNG (f=100) for each picture";
+    EXPECT_EQ(out.find("f=32"), std::string::npos) << "no raw RGBA";
+}
+
 // While the text page is shown, nothing is written outside its 80x25 cells, even on a larger
 // terminal, and no picture bytes; the picture then fills the larger terminal with the note on its
 // last row, and is drawn again when the terminal is resized. Without pictures (--display=none) the
@@ -532,8 +573,8 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
 TEST_F(TerminalTest, TextPageStaysInItsCells) {
     Program run(dir, "--display=terminal", {{"TERM", "xterm-256color"}}, 40, 100);
     ASSERT_TRUE(WaitFor([&] {
-        return run.terminalOutput().find(
-                   "\x1b[40;1H\x1b[2K[graphics screen saved as screen-1.png") != std::string::npos;
+        return run.terminalOutput().find("\x1b[40;1H\x1b[2K[graphics screen saved as ") !=
+               std::string::npos;
     })) << "the note on the last row";
     std::size_t from = run.terminalOutput().size();
     run.type("\r");
@@ -557,8 +598,9 @@ TEST_F(TerminalTest, TextPageStaysInItsCells) {
     from = run.terminalOutput().size();
     run.type("Y\r");
     ASSERT_TRUE(WaitFor([&] {
-        return run.terminalOutput().find("\x1b[40;1H\x1b[2K[graphics screen saved as screen-2.png",
-                                         from) != std::string::npos;
+        const std::string out = run.terminalOutput();
+        const auto at = out.find("\x1b[40;1H\x1b[2K[graphics screen saved as ", from);
+        return at != std::string::npos && out.find("screen-2.png", at) != std::string::npos;
     }));
     const std::vector<int> rows = MosaicRows(run.terminalOutput().substr(from));
     EXPECT_GE(*std::max_element(rows.begin(), rows.end()), 80) << "wider than the text page";
@@ -566,8 +608,9 @@ TEST_F(TerminalTest, TextPageStaysInItsCells) {
     from = run.terminalOutput().size();
     run.resize(30, 90);
     EXPECT_TRUE(WaitFor([&] {
-        return run.terminalOutput().find("\x1b[30;1H\x1b[2K[graphics screen saved as screen-2.png",
-                                         from) != std::string::npos;
+        const std::string out = run.terminalOutput();
+        const auto at = out.find("\x1b[30;1H\x1b[2K[graphics screen saved as ", from);
+        return at != std::string::npos && out.find("screen-2.png", at) != std::string::npos;
     }));
     run.type("\x03");
     run.exitCode();

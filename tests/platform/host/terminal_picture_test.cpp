@@ -27,6 +27,13 @@ TEST(TerminalPicture, ProtocolFromTheEnvironmentOrTheOption) {
         {"kitty", {"TERM=foot"}, PictureProtocol::Kitty},
         {"iterm2", {"TERM=xterm"}, PictureProtocol::Iterm2},
         {"symbols", {"TERM=xterm-kitty"}, PictureProtocol::Symbols},
+        // In a multiplexer the mosaic, unless its pass-through is on (not here: no tmux server
+        // answers for this one).
+        {"auto", {"TERM=foot", "TMUX=/tmp/tmux-0/none,1,0"}, PictureProtocol::Symbols},
+        {"auto", {"TERM=xterm-kitty", "STY=1.pts-0.host"}, PictureProtocol::Symbols},
+        {"auto", {"TERM=screen-256color", "KITTY_WINDOW_ID=1"}, PictureProtocol::Symbols},
+        {"auto", {"TERM=tmux-256color"}, PictureProtocol::Symbols},
+        {"sixel", {"TERM=foot", "TMUX=/tmp/tmux-0/none,1,0"}, PictureProtocol::Sixel},
     };
     for (Case& c : cases) {
         std::vector<char*> env;
@@ -38,8 +45,9 @@ TEST(TerminalPicture, ProtocolFromTheEnvironmentOrTheOption) {
     }
 }
 
-// The picture takes the largest 4:3 box of whole cells in the room, and each protocol writes its
-// own kind of image (a symbol mosaic writes one line of cells per row).
+// An image takes the largest 4:3 box of whole cells in the room, the mosaic the whole room; each
+// protocol writes its own kind of image (a symbol mosaic one line of cells per row; kitty and
+// iTerm2 a PNG file, in base64).
 TEST(TerminalPicture, FourByThreeInTheCellsOfEachProtocol) {
     platform::ScreenPicture chart = platform::blackPicture(640, 200);
     for (int x = 0; x < 640; ++x)
@@ -50,9 +58,9 @@ TEST(TerminalPicture, FourByThreeInTheCellsOfEachProtocol) {
         int columns, rows;
         const char* introducer;
     } cases[] = {
-        {PictureProtocol::Symbols, {80, 24, 0, 0}, 64, 24, "\xe2\x96"}, // U+2580.. blocks
-        {PictureProtocol::Symbols, {60, 40, 0, 0}, 60, 22, "\xe2\x96"},
-        {PictureProtocol::Symbols, {200, 50, 8, 16}, 133, 50, "\xe2\x96"},
+        {PictureProtocol::Symbols, {80, 24, 0, 0}, 80, 24, "\xe2\x96"}, // U+2580.. blocks
+        {PictureProtocol::Symbols, {60, 40, 0, 0}, 60, 40, "\xe2\x96"},
+        {PictureProtocol::Symbols, {200, 50, 8, 16}, 200, 50, "\xe2\x96"},
         {PictureProtocol::Sixel, {80, 24, 0, 0}, 64, 24, "\x1bP"},
         {PictureProtocol::Kitty, {80, 24, 0, 0}, 64, 24, "\x1b_G"},
         {PictureProtocol::Iterm2, {80, 24, 0, 0}, 64, 24, "\x1b]1337;File="},
@@ -70,6 +78,10 @@ TEST(TerminalPicture, FourByThreeInTheCellsOfEachProtocol) {
         EXPECT_EQ(columns, c.columns);
         EXPECT_EQ(rows, c.rows);
         EXPECT_NE(out.find(c.introducer), std::string::npos);
+        if (c.protocol == PictureProtocol::Kitty || c.protocol == PictureProtocol::Iterm2) {
+            EXPECT_NE(out.find("iVBORw0KGgo"), std::string::npos) << "a PNG file";
+            EXPECT_LT(out.size(), 20000u);
+        }
         if (c.protocol == PictureProtocol::Symbols) {
             EXPECT_EQ(out.find("\x1bP"), std::string::npos) << "no image bytes in a mosaic";
             std::size_t lines = 1;

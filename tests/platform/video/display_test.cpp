@@ -343,8 +343,11 @@ TEST_F(DisplayTest, TerminalNoteWhileTheGraphicsScreenWaits) {
         Int(0x21, 0x0600, 0x00FF); // no key yet: the wait begins
         std::string shown = drain();
         EXPECT_NE(shown.find("\x1b[25;1H"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("[graphics screen saved as " + (dir_ / "screen-1.png").string() +
-                             " \u2014 press a key]"),
+        // No picture in the terminal here: the file is a link to its full path.
+        const std::string path = (dir_ / "screen-1.png").string();
+        EXPECT_NE(shown.find("[graphics screen saved as \x1b]8;;file://"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find(path + "\x1b\\" + path + "\x1b]8;;\x1b\\ \u2014 press a key]"),
                   std::string::npos)
             << shown;
         M().get<platform::KeyboardBios>()->push(platform::kEnterKey);
