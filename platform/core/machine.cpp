@@ -25,6 +25,7 @@ using detail::current;
 namespace {
 constexpr uint16_t kCodeFirstOffset = 0x0100; // host code addresses: F000:0100, 0104, ...
 volatile std::sig_atomic_t stopCode = 0;
+const char* volatile stopText = nullptr;
 constexpr int64_t kBusyPollMicros = 20000;
 // The thread of the program, which starts the process (static objects are made on it).
 const std::thread::id programThread = std::this_thread::get_id();
@@ -36,7 +37,17 @@ int64_t hostMicros() {
 } // namespace
 
 void requestStop(int exitCode) {
+    stopText = nullptr;
     stopCode = exitCode;
+}
+
+void requestStop(int exitCode, const char* message) {
+    stopText = message;
+    stopCode = exitCode;
+}
+
+const char* stopReason() {
+    return stopText;
 }
 
 int pendingStop() {
@@ -54,7 +65,7 @@ void takePendingStop() {
     const int code = stopCode;
     stopCode = 0;
     markRunStopped(); // the files open now are cut short
-    const char* why = stopMessage(code);
+    const char* why = stopText ? stopText : stopMessage(code);
     throw ProgramExit(code, why ? why : "stopped");
 }
 

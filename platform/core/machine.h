@@ -72,6 +72,11 @@ class KeyWaitObserver {
 // the exit code it ends the program with. Safe to call from a signal handler; the machine takes
 // it at its next safe point.
 void requestStop(int exitCode);
+// The same with the message the stop ends the program with (a static text: "the window's display
+// closed"), instead of the one of its code.
+void requestStop(int exitCode, const char* message);
+// The message of the last stop asked for with one, or nullptr.
+const char* stopReason();
 // The exit code of a stop asked for and not taken yet, or 0.
 int pendingStop();
 // A stop asked for is taken now (where a blocking call of the host was interrupted by a signal,

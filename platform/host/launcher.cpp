@@ -29,7 +29,7 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
         m.setStopHandler([](int exitCode) {
             // Files closed from here on, as the program unwinds, are cut short.
             markRunStopped();
-            const char* why = stopMessage(exitCode);
+            const char* why = stopReason() ? stopReason() : stopMessage(exitCode);
             throw ProgramExit(exitCode, why ? why : "stopped");
         });
         host = std::make_unique<FrontEnds>(m, programName, opts.host);
@@ -53,7 +53,7 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
     if (const int pending = pendingStop(); pending != 0 && code != 0 && stopMessage(pending)) {
         requestStop(0);
         code = pending;
-        message = stopMessage(pending);
+        message = stopReason() ? stopReason() : stopMessage(pending);
     }
     // The program is over: a stop asked for from now on is no longer taken (nothing may throw
     // while the host and the machine go).

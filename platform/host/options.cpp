@@ -277,6 +277,7 @@ std::string helpText(const std::string& program, const ProgramOptions& own) {
            "       standard output, what the plotter's pseudo-terminal did not read\n"
            "  106, 201, 200, 205, 207   an answer that is not a number, out of range; a\n"
            "       division by zero, a floating point overflow, an invalid operation\n"
-           "  129  stopped by SIGHUP    130  stopped by Ctrl-C or SIGINT    143  by SIGTERM\n";
+           "  129  stopped by SIGHUP or the window's display closed\n"
+           "  130  stopped by Ctrl-C or SIGINT    143  stopped by SIGTERM\n";
 }
 } // namespace platform

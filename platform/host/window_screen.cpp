@@ -6,9 +6,12 @@
 #include "platform/dos/console.h"
 #include "platform/host/monitor_picture.h"
 #include "platform/host/screen_snapshot.h"
+#include "platform/host/signals.h"
 #include "platform/host/terminal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -19,6 +22,10 @@ namespace {
 // The functions of SDL the windows use; SDL is loaded when the first window is opened.
 #define SPUR_SDL_FUNCTIONS(F)                                                                      \
     F(SDL_InitSubSystem)                                                                           \
+    F(SDL_QuitSubSystem)                                                                           \
+    F(SDL_GetCurrentVideoDriver)                                                                   \
+    F(SDL_GetVersion)                                                                              \
+    F(SDL_GetWindowWMInfo)                                                                         \
     F(SDL_GetError)                                                                                \
     F(SDL_CreateWindow)                                                                            \
     F(SDL_DestroyWindow)                                                                           \
@@ -44,6 +51,36 @@ struct Sdl {
 const Sdl& sdl() {
     std::string why;
     return *hostLibrary<Sdl>(why);
+}
+
+// Xlib, which SDL has loaded when it talks to an X server: its handlers of a lost connection.
+#define SPUR_X11_FUNCTIONS(F) F(XSetIOErrorHandler) F(XSetIOErrorExitHandler)
+struct X11 {
+    static constexpr const char* kSoname = "libX11.so.6";
+    SPUR_HOST_FUNCTIONS(SPUR_X11_FUNCTIONS)
+};
+
+// Set once the X server of the windows has gone: SDL is not called again.
+std::atomic<bool> displayGone{false};
+
+// Xlib's own handler writes "XIO: fatal IO error" and ends the process with 1. Here the loss is
+// a hang-up: the stop is asked for, and the handler returns (the connection stays unusable, no
+// later request reaches it) so that the program ends the normal way at its next safe point.
+int quietIoError(Display*) {
+    return 0;
+}
+void displayLost(Display*, void*) {
+    displayGone = true;
+    requestStop(kSighupExitCode, "the window's display closed");
+}
+
+// SDL's drivers that show nothing: taken only when asked for by name (SDL_VIDEODRIVER).
+bool invisibleDriver(const char* name) {
+    if (!name) return false;
+    const std::string driver = name;
+    if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::string(asked).find(driver) == std::string::npos;
 }
 
 int64_t nowMicros() {
@@ -107,6 +144,14 @@ std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& 
         why = api->SDL_GetError();
         return nullptr;
     }
+    if (const char* driver = api->SDL_GetCurrentVideoDriver(); invisibleDriver(driver)) {
+        // No display could be reached, and SDL fell back to a window nobody sees.
+        api->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* named = std::getenv("DISPLAY");
+        why = std::string("the display ") + (named ? named : "") +
+              " cannot be reached (SDL would draw with its invisible \"" + driver + "\" driver)";
+        return nullptr;
+    }
     std::unique_ptr<WindowScreen> w(new WindowScreen(m, program, keyboard));
     for (const Monitor& mon : machineMonitors(m)) {
         auto v = std::make_unique<View>(mon);
@@ -121,6 +166,7 @@ std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& 
         }
         w->views_.push_back(std::move(v));
     }
+    w->watchDisplay();
     if (keyboard) {
         sdl().SDL_StartTextInput();
         setConsoleHost(m, w.get());
@@ -134,6 +180,19 @@ std::unique_ptr<WindowScreen> WindowScreen::open(Machine& m, const std::string& 
 WindowScreen::WindowScreen(Machine& m, std::string program, bool keyboard)
     : m_(m), program_(std::move(program)), keyboard_(keyboard) {}
 
+void WindowScreen::watchDisplay() {
+    SDL_SysWMinfo info{};
+    sdl().SDL_GetVersion(&info.version);
+    if (views_.empty() || !sdl().SDL_GetWindowWMInfo(views_.front()->window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    std::string why;
+    const X11* x = hostLibrary<X11>(why);
+    if (!x) return; // an Xlib without the exit handler: a lost server ends the process as before
+    x->XSetIOErrorHandler(quietIoError);
+    x->XSetIOErrorExitHandler(info.info.x11.display, displayLost, nullptr);
+}
+
 WindowScreen::~WindowScreen() {
     finish();
 }
@@ -141,7 +200,7 @@ WindowScreen::~WindowScreen() {
 void WindowScreen::finish() {
     if (finished_) return;
     finished_ = true;
-    if (!views_.empty() && !closed_) look(true);
+    if (!views_.empty() && !closed_ && !displayGone) look(true);
     m_.removePoller(this);
     if (keyboard_) {
         setProcessorPace(false);
@@ -149,7 +208,7 @@ void WindowScreen::finish() {
             setConsoleHost(m_, nullptr);
     }
     for (auto& v : views_)
-        if (v->window) sdl().SDL_DestroyWindow(v->window);
+        if (v->window && !displayGone) sdl().SDL_DestroyWindow(v->window);
     views_.clear();
     // SDL's video part stays up until the process ends: shutting it down unloads the X libraries
     // while they still hold memory of their own.
@@ -204,8 +263,9 @@ void WindowScreen::handleEvents(int waitMs) {
             break;
         }
     }
-    if (closed_ && !stopAsked_) {
-        // As Ctrl-C typed at the keyboard: the program ends the way Ctrl-C ends it.
+    if (closed_ && !stopAsked_ && !displayGone) {
+        // As Ctrl-C typed at the keyboard: the program ends the way Ctrl-C ends it, at a wait
+        // for a key or, while it computes, at its next safe point.
         stopAsked_ = true;
         for (auto& v : views_)
             sdl().SDL_HideWindow(v->window);
@@ -213,6 +273,7 @@ void WindowScreen::handleEvents(int waitMs) {
             kb->clear();
             kb->push(plainKey(0x03));
         }
+        requestStop(kSigintExitCode);
     }
 }
 
@@ -238,7 +299,7 @@ void WindowScreen::draw(View& v) {
 }
 
 void WindowScreen::look(bool force) {
-    if (finished_ && !force) return;
+    if ((finished_ && !force) || displayGone) return;
     const int64_t now = nowMicros();
     // A key wait over a picture (not the keys of a typed answer) is told in the title.
     const ScreenSnapshots* snapshots = screenSnapshots(m_);
@@ -267,8 +328,17 @@ std::string WindowScreen::name() const {
     return views_.empty() ? program_ : program_ + " \u2014 " + views_.front()->monitor.kind().name;
 }
 
+void WindowScreen::busyPoll() {
+    if (finished_ || displayGone) return;
+    look(false);
+    handleEvents(0);
+    // Ctrl-C typed at the window while the system computes: nothing reads the keyboard now.
+    if (auto* kb = m_.get<KeyboardBios>(); kb && keyboard_ && kb->holds(plainKey(0x03)))
+        requestStop(kSigintExitCode);
+}
+
 void WindowScreen::poll(int64_t waitMicros) {
-    if (finished_) return;
+    if (finished_ || displayGone) return;
     look(false);
     // A person at the window: wait for events like a terminal waits for keys; otherwise (answers
     // from a file) never wait.

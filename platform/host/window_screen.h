@@ -29,6 +29,9 @@ class WindowScreen final : public ConsoleHost, public HostPoller {
     std::optional<std::string> readLine() override { return std::nullopt; }
     void refresh() override { look(false); }
     void poll(int64_t waitMicros) override;
+    // While the system computes: the windows are brought up to date, and a close or Ctrl-C
+    // there stops the program at its next safe point.
+    void busyPoll() override;
     // Draws the last frame and closes the windows; safe to call more than once.
     void finish();
     // The title of the (first) window without the key-wait mark: "spurscope — EGA".
@@ -43,6 +46,8 @@ class WindowScreen final : public ConsoleHost, public HostPoller {
     void handleEvents(int waitMs);
     void draw(View& v);
     void key(uint16_t k);
+    // A display (X server) that goes away stops the program as a hang-up does.
+    void watchDisplay();
 
     Machine& m_;
     std::string program_;

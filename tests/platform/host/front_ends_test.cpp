@@ -82,6 +82,16 @@ class XServer {
     }
     const std::string& name() const { return name_; }
     Display* display() const { return display_; }
+    // The server goes away, as when the session ends or the server is killed.
+    void killServer() {
+        if (display_) XCloseDisplay(display_);
+        display_ = nullptr;
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
 
     // The top-level window whose title starts with the text, or 0.
     Window find(const std::string& titleStart) const {
@@ -396,6 +406,82 @@ TEST_F(WindowTest, AnAnswersFileRunInAWindowGoesOnAndCloses) {
     EXPECT_TRUE(fs::exists(dir / "screen-3.png"));
     EXPECT_NE(File("out.txt").find("DRAW GRIDS (Y/N) ? "), std::string::npos) << "the transcript";
     EXPECT_EQ(x.find("spurscope"), 0u);
+}
+
+// The X server going away, or the window closed, in the middle of a long plot drawn in a window:
+// the program stops soon with its message, the summary names what was cut short, and the exit
+// code is a hang-up's or Ctrl-C's.
+TEST(WindowDisplay, TheServerGoingAwayOrACloseMidRunStops) {
+    struct Case {
+        const char* what;
+        bool killServer;
+        int exitCode;
+        const char* message;
+    } cases[] = {{"the server killed", true, 129, "spurpen: the window's display closed\n"},
+                 {"the window closed", false, 130, "spurpen: stopped by Ctrl-C\n"}};
+    for (const Case& c : cases) {
+        XServer x;
+        if (!x.display()) GTEST_SKIP() << "Xvfb could not be started";
+        char tmpl[] = "/tmp/window_gone_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        const fs::path dir = tmpl;
+        std::ofstream(dir / "answers.txt") << "2000\n500\n1800\n600\n50\n5000\n100\n50\nY\nN\n";
+        const std::string cmd = "cd '" + dir.string() +
+                                "' && exec env -u GRDEV -u HPPLOT LSAN_OPTIONS=" + kLeakOptions +
+                                " DISPLAY=" + x.name() + " '" + SPUR_BINARY_DIR +
+                                "/spurpen' --display=window <answers.txt >out.txt 2>err.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        Window w = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                w = x.find("spurpen");
+                return w && fs::exists(dir / "spurplot.hgl.part");
+            },
+            20))
+            << c.what << ": the plot begun in its window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (c.killServer)
+            x.killServer();
+        else
+            x.askToClose(w);
+        const auto sent = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500))
+            << c.what;
+        const std::string err = testsupport::ReadFile((dir / "err.txt").string());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode)
+            << c.what << ": " << status << "\n"
+            << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find("spurpen: incomplete (the run was stopped): spurplot.hgl.part"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("XIO"), std::string::npos) << "Xlib's own end is not taken: " << err;
+        fs::remove_all(dir);
+    }
+}
+
+// A display that names no server is no window: with --display=window the program ends before
+// its first question, never falling back to a window nobody sees.
+TEST(WindowDisplay, ADisplayThatCannotBeReachedIsNoWindow) {
+    char tmpl[] = "/tmp/window_none_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && env -u GRDEV -u HPPLOT -u SDL_VIDEODRIVER" +
+                            " -u WAYLAND_DISPLAY DISPLAY=:77 '" + SPUR_BINARY_DIR +
+                            "/spurscope' --display=window </dev/null >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    const std::string err = testsupport::ReadFile((dir / "err.txt").string());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_NE(err.find("spurscope: no window can be opened: "), std::string::npos) << err;
+    EXPECT_EQ(testsupport::ReadFile((dir / "out.txt").string()), "") << "not a question asked";
+    fs::remove_all(dir);
 }
 
 } // namespace
