@@ -182,6 +182,8 @@ std::string TakeWanted(const std::string& value) {
              mn[i] >= -32767 && mn[i] <= 32767;
     }
     if (!ok) return "--wanted=" + value + ": M,N wanted (two whole numbers from -32767 to 32767)";
+    // 0,0 is no mixing product: its output is 0 at every input frequency.
+    if (mn[0] == 0 && mn[1] == 0) return "--wanted=0,0: no product (M and N are both 0)";
     ChartOptions.wanted = planner::Product{mn[0], mn[1]};
     return "";
 }
@@ -528,8 +530,10 @@ void SearchLoValues(const char* program) {
 // What the plan of the run says on standard error: the wanted product, and with --check the
 // offenders. Returns the exit code of the check (0 without one).
 int ReportPlan(const char* program) {
+    // The wanted product decides the names, the bold line and the clean bands of the table and of
+    // the plan chart and report, so every run that writes one of them says which it took.
     const bool table = !ChartOptions.tableFile.empty() && !ChartOptions.loSweep;
-    if (!table && !ChartOptions.check) return 0;
+    if (!table && !ChartOptions.check && !ChartOptions.plan.wanted()) return 0;
     const planner::Plan plan(PlanRequestOfRun());
     Say(program, plan.Wanted().note);
     if (!ChartOptions.check) return 0;

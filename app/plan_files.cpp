@@ -73,7 +73,7 @@ plan_chart::ChartInput ChartInputOf(const planner::Plan& plan, const PlanFilesRe
     std::stable_sort(bands.begin(), bands.end(),
                      [](const auto& a, const auto& b) { return a.width > b.width; });
     for (const planner::CleanBand& b : bands)
-        in.clean.push_back({b.span.inputFrom, b.span.inputTo});
+        in.clean.push_back({{b.span.inputFrom, b.span.inputTo}, b.width});
     for (const planner::LoRank& rank : ranking)
         in.ranking.push_back({rank.lo, rank.wanted.has_value(), long(rank.inWindow), rank.worstDbc,
                               rank.worstProduct ? Text(*rank.worstProduct) : "", rank.widestClean});

@@ -13,6 +13,12 @@ struct Range {
     double low, high; // ascending
 };
 
+// A clean band of the input frequency and its width, as the plan worked it out (exactly, not as
+// the difference of its two rounded ends).
+struct CleanBand : Range {
+    double width = 0;
+};
+
 // The part of a product's line inside the filter window.
 struct Span {
     Range input, output;
@@ -49,7 +55,7 @@ struct ChartInput {
     std::optional<Range> inputFilter, outputFilter;
     std::vector<Product> products;     // the lines the chart draws
     std::vector<std::string> offChart; // named products the chart does not draw: "image 1,1"
-    std::vector<Range> clean;          // clean bands of the input frequency, widest first
+    std::vector<CleanBand> clean;      // clean bands of the input frequency, widest first
     std::vector<RankedLo> ranking;     // after an L.O. search
     bool levels = false;               // the plan has levels: colour by level
     std::optional<double> threshold;

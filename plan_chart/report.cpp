@@ -111,9 +111,9 @@ std::string CleanTable(const ChartInput& in) {
     std::string o = "<table id=\"clean\"><caption>Clean bands of the input</caption><thead><tr>"
                     "<th>from</th><th>to</th><th>width</th></tr></thead><tbody>\n";
     if (in.clean.empty()) o += "<tr><td colspan=\"3\">none</td></tr>\n";
-    for (const Range& r : in.clean)
+    for (const CleanBand& r : in.clean)
         o += "<tr>" + Cell(ShortestText(r.low)) + Cell(ShortestText(r.high)) +
-             Cell(ShortestText(r.high - r.low)) + "</tr>\n";
+             Cell(ShortestText(r.width)) + "</tr>\n";
     return o + "</tbody></table>\n";
 }
 
@@ -135,7 +135,11 @@ std::string RankingSection(const ChartInput& in) {
         first = false;
     }
     if (!levels) vMin = 0;
-    if (vMax <= vMin) vMax = vMin + 1;
+    // One value all along: the line in the middle of the plot, not on its lower edge.
+    if (vMax <= vMin) {
+        if (levels) vMin -= 1;
+        vMax = vMin + (levels ? 2 : 1);
+    }
     if (loMax <= loMin) loMax = loMin + 1;
     const double W = 640, H = 230, L = 56, R = 620, T = 28, B = 190;
     auto X = [&](double lo) { return L + (lo - loMin) / (loMax - loMin) * (R - L); };

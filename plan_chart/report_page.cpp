@@ -18,14 +18,14 @@ header p { margin: 0 0 .8em; color: #444; }
         visibility: hidden; will-change: transform; }
 #chart svg.has-selection line.product:not(.selected) { stroke-opacity: .25; }
 #chart svg line.product.selected { stroke-width: 5px; stroke-opacity: 1; }
-#chart svg .gone { display: none; }
+#chart svg .gone, #chart svg .weak { display: none; }
 #tip { position: absolute; pointer-events: none; will-change: transform; background: #fffffff0; border: 1px solid #888;
        border-radius: 4px; padding: .3em .6em; font-size: 13px; line-height: 1.4;
        box-shadow: 0 1px 4px #0003; white-space: nowrap; }
 #tables { content-visibility: auto; contain-intrinsic-size: auto 2000px; }
 .hint { color: #555; font-size: .9em; max-width: 60em; }
 table { border-collapse: collapse; margin: 1em 0; font-size: 14px; }
-caption { text-align: left; font-weight: bold; padding: .3em 0; }
+caption { text-align: left; font-weight: bold; padding: .3em 0; white-space: nowrap; }
 th, td { padding: .15em .7em; border-bottom: 1px solid #ddd; text-align: right; }
 th { background: #f3f3f3; }
 td.mn { font-weight: bold; }
@@ -100,6 +100,11 @@ const zoomGroup = svg.getElementById("zoom");
 const labels = [...svg.querySelectorAll("#labels text")].map(el => ({
   el, x: +el.getAttribute("x"), y: +el.getAttribute("y"), p: +el.dataset.p }));
 const cleanBars = [...svg.querySelectorAll("#clean rect")];
+const labelsOf = new Map(); // a product's labels: its "M,N" and its name
+for (const l of labels) {
+  if (!labelsOf.has(l.p)) labelsOf.set(l.p, []);
+  labelsOf.get(l.p).push(l.el);
+}
 
 // Data to pixels in the present view.
 const px = x => L + (x - view.x0) / (view.x1 - view.x0) * (R - L);
@@ -215,7 +220,8 @@ const thresholdInput = document.getElementById("threshold");
 const orderRule = document.createElement("style");
 document.head.append(orderRule);
 let hiddenFrom = Infinity;
-function applyFilters() {
+// At the first call (the page opening) the view and the tooltip are as the page drew them.
+function applyFilters(opening) {
   const maxOrder = +orderInput.value;
   const threshold = thresholdInput ? +thresholdInput.value : -Infinity;
   document.getElementById("order-value").textContent = maxOrder;
@@ -233,15 +239,19 @@ function applyFilters() {
     const on = p[2] <= maxOrder && level ? 1 : 0;
     if (on === shown[i]) continue;
     shown[i] = on;
-    if (thresholdInput && lineOf[i]) lineOf[i].classList.toggle("gone", !level);
+    if (!thresholdInput) continue;
+    // A line below the threshold goes with its labels.
+    if (lineOf[i]) lineOf[i].classList.toggle("weak", !level);
+    for (const l of labelsOf.get(i) || []) l.classList.toggle("weak", !level);
   }
   showPage(page);
+  if (opening) return;
   if (selected >= 0 && !shown[selected]) select(-1);
   hideTip();
   redraw();
 }
-orderInput.addEventListener("input", applyFilters);
-if (thresholdInput) thresholdInput.addEventListener("input", applyFilters);
+orderInput.addEventListener("input", () => applyFilters(false));
+if (thresholdInput) thresholdInput.addEventListener("input", () => applyFilters(false));
 
 // The line nearest to a point of the chart (pixels), within reach.
 function nearest(X, Y, reach) {
@@ -437,6 +447,8 @@ tbody.addEventListener("keydown", ev => {
     if (next) { next.focus(); ev.preventDefault(); }
   }
 });
+// The page opens with the sliders as they stand: the threshold of the run hides the weaker lines.
+applyFilters(true);
 document.documentElement.dataset.ready = "1";
 })();
 )js";

@@ -373,6 +373,11 @@ Plan::Plan(PlanRequest request) : request_(std::move(request)) {
         wanted_.product = request_.wanted;
         wanted_.given = true;
         wanted_.note = "wanted product " + text(*request_.wanted) + " (--wanted)";
+        // A wanted product that misses the filter window makes a plan of nothing but spurs.
+        const Product p = *request_.wanted;
+        if (!Clip(e->filter, p.m, PlanAccess::C(*this, p)))
+            wanted_.note += std::string(", but its line does not enter ") +
+                            (HasFilterWindow() ? "the filter window" : "the chart");
         return;
     }
     if (w.maxOrder >= 2)
@@ -394,7 +399,8 @@ Plan::Plan(PlanRequest request) : request_(std::move(request)) {
         std::string list;
         for (const Product& p : wanted_.candidates)
             list += (list.empty() ? "" : " and ") + text(p);
-        wanted_.note = "the order-2 products " + list + " all enter " + where +
+        wanted_.note = "the order-2 products " + list +
+                       (wanted_.candidates.size() == 2 ? " both enter " : " all enter ") + where +
                        ": choose the wanted product with --wanted=M,N";
     }
 }

@@ -273,12 +273,12 @@ void Text(const Plan& plan, Out& out) {
     }
     out << "Product lines of order up to " << w.maxOrder << ", L.O. " << w.lo.Value() << ", input "
         << w.minInput.Value() << " to " << w.maxInput.Value() << ", output " << w.minOutput.Value()
-        << " to " << w.maxOutput.Value() << ": " << rows << " lines\n";
+        << " to " << w.maxOutput.Value() << ": " << rows << (rows == 1 ? " line\n" : " lines\n");
     if (window) {
         const Span f = plan.FilterWindow();
         out << "Filter window: input " << f.inputFrom << " to " << f.inputTo << ", output "
             << f.outputFrom << " to " << f.outputTo << ": " << inside
-            << " lines inside, marked *\n";
+            << (inside == 1 ? " line inside, marked *\n" : " lines inside, marked *\n");
     }
     if (wanted.product) {
         out << "Wanted product " << ProductText(*wanted.product);

@@ -2,6 +2,7 @@
 // files of one run (on both programs and with --table-only) decoded, and the names a run refuses
 // or cannot write.
 #include "app/plan_files.h"
+#include "plan_chart/report.h"
 #include "plan_chart/scene.h"
 #include "planner/plan.h"
 #include "support/png_pixels.h"
@@ -60,7 +61,15 @@ TEST(PlanFiles, TheTypicalChartNamesItsProductsAndItsLabelsDoNotOverlap) {
     ASSERT_TRUE(wanted->span);
     EXPECT_EQ(wanted->span->input.low, 14.75);
     EXPECT_EQ(wanted->span->input.high, 15.5);
-    EXPECT_FALSE(in.clean.empty());
+    // The clean band above the end of 3,2 (3 x F_SIG - 40 = 5.25 at 181/12) to 15.5: 5/12 wide,
+    // the plan's exact width in the report, not the difference of the two rounded ends
+    // (0.4166666666666661).
+    ASSERT_EQ(in.clean.size(), 1u);
+    EXPECT_EQ(in.clean[0].low, 181.0 / 12);
+    EXPECT_EQ(in.clean[0].width, 5.0 / 12);
+    EXPECT_NE(plan_chart::ReportHtml(s, in).find(
+                  "<td>15.083333333333334</td><td>15.5</td><td>0.4166666666666667</td>"),
+              std::string::npos);
 }
 
 class PlanFilesRun : public testsupport::TempFolderTest {};

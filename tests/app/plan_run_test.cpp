@@ -187,6 +187,7 @@ TEST_F(PlanRun, BadPlanFlagsAndFilesStopBeforeAnything) {
         {"--levels-at=0", "spurpen: --levels-at and --rf-level need --levels (the spur table)\n"},
         {"--wanted=1", "spurpen: --wanted=1: M,N wanted (two whole numbers from -32767 to "
                        "32767)\n"},
+        {"--wanted=0,0", "spurpen: --wanted=0,0: no product (M and N are both 0)\n"},
         {"--threshold=low", "spurpen: --threshold=low: not a number: \"low\"\n"},
         {"--lo=22:19:0.5", "spurpen: --lo=22:19:0.5: MAX lies below MIN\n"},
         {"--lo=19:22:0", "spurpen: --lo=19:22:0: the STEP must be above 0\n"},
@@ -206,4 +207,28 @@ TEST_F(PlanRun, BadPlanFlagsAndFilesStopBeforeAnything) {
                             "product with --wanted=M,N"),
               std::string::npos)
         << none.err;
+}
+
+// The wanted product decides the names, the bold line and the clean bands of the plan chart too,
+// so a run that draws one says which it took, or why it took none.
+TEST_F(PlanRun, AChartRunSaysWhichWantedProductItTook) {
+    const std::pair<std::string, std::string> cases[] = {
+        {kTypical + " --chart=c.svg",
+         "spurpen: wanted product -1,-1 (the order-2 product in the filter window)\n"},
+        // With the L.O. at 10 both F_LO - F_SIG and F_SIG - F_LO cross the filter window.
+        {"--rf=2:18 --lo=10 --if=0.5:6 --order=3 --rf-filter=4.5:15.5 --if-filter=1.25:5.25 "
+         "--report=r.html",
+         "spurpen: the order-2 products -1,-1 and 1,1 both enter the filter window: choose the "
+         "wanted product with --wanted=M,N\n"},
+        // 1,1 of the typical chart lies at 21.25 to 25.25, above the input filter.
+        {kTypical + " --wanted=1,1 --chart=c.png",
+         "spurpen: wanted product 1,1 (--wanted), but its line does not enter the filter "
+         "window\n"},
+    };
+    for (const auto& [flags, message] : cases) {
+        SCOPED_TRACE(flags);
+        const auto r = Run("spurpen", "", flags + " --table-only");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, message);
+    }
 }

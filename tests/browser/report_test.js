@@ -216,13 +216,31 @@ async function main() {
     await page.mouse.move(lx, ly);
     tip = await tipText();
     check(/level 0 dBc/.test(tip), "with levels the tooltip gives the wanted product's level", tip);
-    check(await visible() === lproducts.length, "every line is shown at the threshold of the run (-60 dBc)");
+    // What the sliders show, lines, labels and rows alike; a label whose line is hidden is an orphan.
+    const levelView = () => page.evaluate(() => {
+      const vis = e => getComputedStyle(e).display !== "none";
+      const lines = new Set([...document.querySelectorAll("#chart line.product")].filter(vis).map(e => e.dataset.p));
+      const labels = [...document.querySelectorAll("#labels text")].filter(vis);
+      return { lines: lines.size, labels: labels.length,
+               orphans: labels.filter(t => !lines.has(t.dataset.p)).map(t => t.textContent),
+               rows: [...document.querySelectorAll("#products tbody tr")].filter(r => !r.hidden && vis(r)).length };
+    });
+    const atRun = lproducts.filter(p => p[5] === null || p[5] >= -60).length;
+    let shownNow = await levelView();
+    check(await page.$eval("#threshold-value", o => o.textContent) === "-60" && shownNow.lines === atRun &&
+          shownNow.rows === atRun && atRun < lproducts.length,
+          `the page opens at the run's threshold (-60 dBc): its ${atRun} lines at or above it and their rows`, JSON.stringify(shownNow));
     await page.focus("#threshold");
-    for (let i = 0; i < 30; ++i) await page.keyboard.press("ArrowRight"); // -30 dBc
+    await page.keyboard.press("Home"); // -120 dBc
+    check((await levelView()).lines === lproducts.length, "the threshold at its lowest shows every line");
+    for (let i = 0; i < 90; ++i) await page.keyboard.press("ArrowRight"); // -30 dBc
     const strong = lproducts.filter(p => p[5] === null || p[5] >= -30).length;
-    check(await page.$eval("#threshold-value", o => o.textContent) === "-30" && await visible() === strong &&
+    shownNow = await levelView();
+    check(await page.$eval("#threshold-value", o => o.textContent) === "-30" && shownNow.lines === strong &&
           strong < lproducts.length, `the threshold at -30 dBc leaves the ${strong} lines at or above it (or of unknown level)`,
-          await visible());
+          JSON.stringify(shownNow));
+    check(shownNow.labels > 0 && shownNow.orphans.length === 0, "the labels of the hidden lines are hidden with them",
+          shownNow.orphans.join(" "));
     const foreignToo = requests.filter(u => u !== url && u !== lurl && !u.startsWith("data:"));
     check(foreignToo.length === 0, "neither page fetches anything", foreignToo.join(" "));
   } finally {

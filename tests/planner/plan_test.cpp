@@ -124,7 +124,7 @@ TEST(Plan, NamesFollowTheWantedProductAndAnAmbiguousChoiceAsksForIt) {
     req.window.chart = {2, 26, 0.5f, 21, 20};
     const Plan ambiguous(req);
     EXPECT_FALSE(ambiguous.Wanted().product);
-    EXPECT_EQ(ambiguous.Wanted().note, "the order-2 products -1,-1 and 1,1 all enter the chart: "
+    EXPECT_EQ(ambiguous.Wanted().note, "the order-2 products -1,-1 and 1,1 both enter the chart: "
                                        "choose the wanted product with --wanted=M,N");
     req.wanted = Product{-1, -1};
     const auto rows = RowsOf(Plan(req));
