@@ -345,6 +345,26 @@ TEST_F(WindowTest, TypedThroughTheWindowShowsTheSavedPictures) {
     EXPECT_TRUE(chart == File("file/screen-3.png")) << "the typed answers drew the same chart";
 }
 
+// Enter pressed twice at once in the window over the filled-in diagram: the second key was
+// typed before the chart was on the screen and does not end the chart's wait.
+TEST_F(WindowTest, AKeyTypedBeforeThePictureDoesNotEndItsWait) {
+    Program run(dir,
+                "--display=window --adapter=ega --rf=2:18 --lo=20 --if=0.5:6 --order=5 "
+                "--tics=1,0.5 --grid",
+                {{"DISPLAY", x.name()}});
+    Window w = AtPictureWait(1);
+    ASSERT_NE(w, 0u);
+    Type(w, "");
+    w = AtPictureWait(2);
+    ASSERT_TRUE(x.focus(w));
+    ASSERT_EQ(x.xdotool("key --delay 0 Return Return"), 0);
+    w = AtPictureWait(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_NE(x.title(w).find("press a key"), std::string::npos) << "the chart still waits";
+    Type(w, "");
+    EXPECT_EQ(run.exitCode(), 0); // every later question answered by the flags
+}
+
 // Started from a terminal, the window is the keyboard: the terminal says so in one line, what is
 // typed there meanwhile is neither shown nor left for the shell after the program, and the
 // dialog as it last stood ends up in the terminal's scrollback.
