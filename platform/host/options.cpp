@@ -70,7 +70,8 @@ const std::vector<EnvironmentSpec>& environmentVariables() {
     static const std::vector<EnvironmentSpec> variables{
         {"GRDEV", "screen adapter choice: H... the Hercules card, E...16... the EGA in 16 colours",
          "When the machine lacks that adapter, a line on standard error names the --adapter "
-         "that fits."},
+         "that fits, before the first question and again at the end. Without GRDEV the default "
+         "--adapter=ega16 puts GRDEV=E16 into the program's environment."},
         {"HPPLOT", "plotter line: baud,parity,stop bits,port (for example 9600,N,1,1)", "",
          kUsesPlotter},
         {"GRLMRG GRTMRG GRBMRG GRPRLQ",
