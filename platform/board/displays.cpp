@@ -1,5 +1,4 @@
 // Fits the display adapters of the configuration.
-#include "platform/bios/video_bios.h"
 #include "platform/board/board.h"
 #include "platform/video/cga_card.h"
 #include "platform/video/display.h"
@@ -13,20 +12,6 @@ namespace {
 
 constexpr unsigned kRomFirstPage = 0xC0, kRomEnd = 0xC8; // C000h..C7FFh: adapter ROM, or nothing
 constexpr unsigned kMonoFirstPage = 0xB0, kColourFirstPage = 0xB8;
-
-// The EGA in the CGA-compatible 640x200 mode (BIOS mode 6) shows the page at B800h.
-class EgaCgaModeView final : public GraphicsAdapter {
-  public:
-    explicit EgaCgaModeView(Machine& m) : m_(m) {}
-    bool graphicsShown() const override {
-        const VideoBios* v = m_.get<VideoBios>();
-        return v && v->mode() == 6;
-    }
-    void capture(ScreenPicture& p) const override { cgaHighResPicture(m_.mem, irgbColour(15), p); }
-
-  private:
-    Machine& m_;
-};
 
 void unfitted(Machine& m, unsigned first, unsigned end) {
     for (unsigned p = first; p < end; ++p)
@@ -54,7 +39,6 @@ void installDisplay(Machine& m) {
     }
     if (a == Adapter::Hercules) return;
     if (ega) {
-        displays.add(&m.make<EgaCgaModeView>(m));
         displays.add(&m.make<EgaCard>(m));
     } else {
         displays.add(&m.make<CgaCard>(m));

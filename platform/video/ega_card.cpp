@@ -1,5 +1,7 @@
 #include "platform/video/ega_card.h"
 
+#include "platform/video/cga_card.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -83,12 +85,23 @@ void EgaCard::out(uint16_t port, uint8_t value) {
     }
 }
 
-bool EgaCard::graphicsShown() const {
+bool EgaCard::planarShown() const {
     return gc.planarGraphics() && (attributes.modeControl & EgaAttributeController::kModeGraphics);
 }
 
+bool EgaCard::cgaPageShown() const {
+    constexpr uint8_t kMapB800 = 0x0C;
+    return (gc.miscellaneous & EgaGraphicsController::kMiscGraphics) &&
+           (gc.miscellaneous & EgaGraphicsController::kMiscMemoryMap) == kMapB800 &&
+           (attributes.modeControl & EgaAttributeController::kModeGraphics);
+}
+
 void EgaCard::capture(ScreenPicture& pic) const {
-    if (!graphicsShown()) {
+    if (cgaPageShown()) {
+        cgaHighResPicture(m_.mem, irgbColour(15), pic);
+        return;
+    }
+    if (!planarShown()) {
         pic.width = pic.height = 0;
         pic.pixels.clear();
         return;

@@ -1,10 +1,10 @@
 // The IBM Enhanced Graphics Adapter, after its technical reference: display memory behind A000h
 // (four planes with their latches, ega_planes.h) and the register files that steer it, one file
 // each: the sequencer (3C4h/3C5h), the graphics controller (3CEh/3CFh), the attribute controller
-// (3C0h) and the CRT controller with input status 1 (3D4h/3D5h, 3DAh). It shows the 640x350
-// 16-colour picture while the graphics controller maps the planes at A000h in graphics and the
-// attribute controller is in graphics; the BIOS sets those registers for each mode. The BIOS's
-// CGA-compatible 640x200 mode is shown by the board's view of the page at B800h.
+// (3C0h) and the CRT controller with input status 1 (3D4h/3D5h, 3DAh). With the attribute
+// controller in graphics it shows the 640x350 16-colour picture of the planes while the graphics
+// controller maps them at A000h, and the CGA-compatible 640x200 page at B800h (white on black)
+// while it maps B800h; the BIOS sets those registers for each mode.
 #pragma once
 #include "platform/video/display.h"
 #include "platform/video/ega_attribute_controller.h"
@@ -38,7 +38,7 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
     void windowWrite(uint16_t offset, uint8_t value) override { planes.cpuWrite(offset, value); }
 
     // GraphicsAdapter.
-    bool graphicsShown() const override;
+    bool graphicsShown() const override { return planarShown() || cgaPageShown(); }
     void capture(ScreenPicture& p) const override;
 
     EgaSequencer sequencer;
@@ -48,6 +48,9 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
     EgaPlanes planes{sequencer, gc};
 
   private:
+    bool planarShown() const;
+    bool cgaPageShown() const;
+
     Machine& m_;
 };
 

@@ -253,6 +253,21 @@ TEST_F(EgaCardTest, ModeTenShowsThePlanesThroughThePalette) {
     EXPECT_EQ(card->picture().width, 0);
 }
 
+TEST_F(EgaCardTest, ModeSixShowsTheCgaPageAtB800) {
+    Video(0x0006);
+    m->mem.write8(FarPtr{0xB800, 0}, 0x80);     // row 0, pixel 0
+    m->mem.write8(FarPtr{0xB800, 0x2000}, 0x01); // row 1, pixel 7
+    ASSERT_TRUE(card->graphicsShown()) << "the graphics controller maps B800h in graphics";
+    platform::ScreenPicture pic = card->picture();
+    ASSERT_EQ(pic.width, 640);
+    ASSERT_EQ(pic.height, 200);
+    EXPECT_EQ(pic.pixels[0], 0xFFFFFFu);
+    EXPECT_EQ(pic.pixels[640 + 7], 0xFFFFFFu);
+    EXPECT_EQ(pic.pixels[1], 0x000000u);
+    Video(0x0003);
+    EXPECT_FALSE(card->graphicsShown()) << "text at B800h";
+}
+
 TEST_F(EgaCardTest, SixBitColoursToRgb) {
     const std::pair<uint8_t, uint32_t> cases[] = {
         {0x00, 0x000000}, {0x01, 0x0000AA}, {0x02, 0x00AA00}, {0x04, 0xAA0000}, {0x07, 0xAAAAAA},
