@@ -471,7 +471,9 @@ TEST(WindowDisplay, TheServerGoingAwayOrACloseMidRunStops) {
         const auto sent = std::chrono::steady_clock::now();
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10)) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500))
+        // Soon, not when the drawing ends (seconds later); a plain build takes a few tens of
+        // milliseconds, a sanitizer build on a loaded host several hundred.
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(2000))
             << c.what;
         const std::string err = testsupport::ReadFile((dir / "err.txt").string());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode)
@@ -492,10 +494,10 @@ TEST(WindowDisplay, ADisplayThatCannotBeReachedIsNoWindow) {
     char tmpl[] = "/tmp/window_none_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && env -u GRDEV -u HPPLOT -u SDL_VIDEODRIVER" +
-                            " -u WAYLAND_DISPLAY DISPLAY=:77 '" + SPUR_BINARY_DIR +
-                            "/spurscope' --display=window </dev/null >out.txt 2>err.txt";
+    const std::string cmd =
+        "cd '" + dir.string() + "' && env -u GRDEV -u HPPLOT -u SDL_VIDEODRIVER" +
+        " -u WAYLAND_DISPLAY DISPLAY=:77 LSAN_OPTIONS=" + kLeakOptions + " '" + SPUR_BINARY_DIR +
+        "/spurscope' --display=window </dev/null >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     const std::string err = testsupport::ReadFile((dir / "err.txt").string());
     EXPECT_EQ(WEXITSTATUS(status), 2) << err;
