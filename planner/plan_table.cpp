@@ -433,7 +433,9 @@ int64_t ForEachOffender(const Plan& plan, const std::function<void(const std::st
         if (!r.counts) return;
         ++count;
         const Span& s = *r.inWindow;
-        line(ProductText(r.p) + " " +
+        // The classic spurs by their names too: "1,0 feed-through at -24 dBc".
+        const std::string name = r.name == Name::None ? "" : std::string(NameText(r.name)) + " ";
+        line(ProductText(r.p) + " " + name +
              (r.levelDbc ? "at " + ShortestText(*r.levelDbc) + " dBc" : "level not known") +
              ": input " + ShortestText(s.inputFrom) + " to " + ShortestText(s.inputTo) +
              ", output " + ShortestText(s.outputFrom) + " to " + ShortestText(s.outputTo));

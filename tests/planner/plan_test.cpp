@@ -418,7 +418,7 @@ TEST(PlanTable, OffendersAreTheCountingRowsOfTheWindow) {
     std::vector<std::string> lines;
     EXPECT_EQ(planner::ForEachOffender(plan, [&](const std::string& l) { lines.push_back(l); }), 3);
     const std::vector<std::string> expected = {
-        "1,0 at -24 dBc: input 4.5 to 5.25, output 4.5 to 5.25",
+        "1,0 feed-through at -24 dBc: input 4.5 to 5.25, output 4.5 to 5.25",
         "-2,-1 at -62.5 dBc: input 7.375 to 9.375, output 1.25 to 5.25",
         "2,1 at -62.5 dBc: input 10.625 to 12.625, output 1.25 to 5.25",
     };
