@@ -237,6 +237,7 @@ std::string ReportHtml(const Scene& s, const ChartInput& in) {
              std::to_string(std::clamp(t, -120, 0)) + "</output> dBc</label>";
     }
     o += "<button type=\"button\" id=\"reset\">whole chart</button></div>\n";
+    o += "<p id=\"view-note\"></p>\n";
     o += "<div id=\"chart\" tabindex=\"0\" aria-describedby=\"chart-help\">" + SceneSvg(s, in) +
          "<div id=\"tip\" role=\"status\" hidden></div></div>\n";
     o += "<p id=\"chart-help\" class=\"hint\">Hover or tap a line to see what it is, click it to "

@@ -36,9 +36,11 @@ tbody tr:focus { outline: 2px solid #4477aa; outline-offset: -2px; }
 tbody tr.selected { background: #d6e6f7; }
 tbody tr.in td.mn::after { content: " *"; color: #4477aa; }
 #pager { display: flex; gap: 1em; align-items: center; }
+#view-note { display: none; }
 @media print {
   body { margin: 0; }
   .controls, .hint, #tip, #over, #pager { display: none !important; }
+  #view-note { display: block; margin: 0 0 .5em; }
   #chart { display: block; border: none; }
   #chart > svg.plan-chart { width: 100%; height: auto; }
   #tables { break-before: page; content-visibility: visible; }
@@ -243,6 +245,14 @@ function applyFilters(opening) {
     // A line below the threshold goes with its labels.
     if (lineOf[i]) lineOf[i].classList.toggle("weak", !level);
     for (const l of labelsOf.get(i) || []) l.classList.toggle("weak", !level);
+  }
+  // On paper the sliders are not shown: a line says what they leave out.
+  const note = document.getElementById("view-note");
+  if (note) {
+    const on = shown.reduce((a, b) => a + b, 0);
+    note.textContent = on === count ? `All ${count} product lines shown.` :
+      `Shown: ${on} of the ${count} product lines, orders up to ${maxOrder}` +
+      (thresholdInput ? `, levels from ${threshold} dBc (and those of unknown level)` : "") + ".";
   }
   showPage(page);
   if (opening) return;

@@ -241,6 +241,12 @@ async function main() {
           JSON.stringify(shownNow));
     check(shownNow.labels > 0 && shownNow.orphans.length === 0, "the labels of the hidden lines are hidden with them",
           shownNow.orphans.join(" "));
+    // Paper has no sliders: a line says what they leave out.
+    await page.emulateMediaType("print");
+    const note = await page.$eval("#view-note", n => getComputedStyle(n).display !== "none" ? n.textContent : "");
+    await page.emulateMediaType("screen");
+    check(note === `Shown: ${strong} of the ${lproducts.length} product lines, orders up to 5, levels from -30 dBc (and those of unknown level).`,
+          "on paper a line says what the sliders leave out", note);
     const foreignToo = requests.filter(u => u !== url && u !== lurl && !u.startsWith("data:"));
     check(foreignToo.length === 0, "neither page fetches anything", foreignToo.join(" "));
   } finally {
