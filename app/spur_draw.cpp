@@ -5,6 +5,7 @@
 #include "app/text_format.h"
 #include "crt/raster.h"
 #include "graphics/graphics.h"
+#include "platform/core/progress.h"
 #include "platform/runtime/runtime.h"
 
 namespace app {
@@ -109,9 +110,13 @@ void GenerateSpurLines(const std::function<void(const SpurSegment&)>& draw) {
 }
 
 void DrawSpurLines() {
-    GenerateSpurLines([](const SpurSegment& s) {
+    static const char* const kWhat = "product lines, values of M";
+    const int32_t k = ChartParameters.maxOrder;
+    GenerateSpurLines([k](const SpurSegment& s) {
+        platform::noteProgress(kWhat, uint64_t(s.m + k + 1), uint64_t(2 * k + 1));
         DrawSpurLine(s.m, s.n, s.xStart, s.yStart, s.xEnd, s.yEnd, s.placement);
     });
+    platform::endProgress(kWhat);
     EndDrawingStep();
 }
 

@@ -3,6 +3,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/core/machine.h"
+#include "platform/core/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +118,16 @@ void DrawAxisLine(double a, double b, double c, double d, bool isLog, bool horiz
     }
     d = std::fabs(d);
     if (d > 0) {
+        const char* what = horizontal ? "tics of the horizontal axis" : "tics of the vertical axis";
+        const uint64_t total = isLog ? 0 : WalkSteps(a, b, d);
+        uint64_t done = 0;
         AxisWalk walk = StartWalk(a, d, isLog, false);
         if (WalkReachesEnd(walk, b))
-            for (; walk.position <= b; AdvanceWalk(walk))
+            for (; walk.position <= b; AdvanceWalk(walk)) {
+                platform::noteProgress(what, ++done, total);
                 if (!isLog || walk.position > a) tic(walk.position);
+            }
+        platform::endProgress(what);
     }
     tic(b);
     SetLineType(savedLineType);
@@ -188,6 +195,11 @@ void AdvanceWalk(AxisWalk& walk) {
         }
     }
     if (walk.position == previous) EndWalk(walk);
+}
+
+uint64_t WalkSteps(double a, double b, double step) {
+    const long double n = ((long double)b - a) / step + 1;
+    return n > 0 && n < 1e19L ? uint64_t(n) : 0;
 }
 
 bool WalkReachesEnd(const AxisWalk& walk, double end) {

@@ -50,5 +50,8 @@ void AdvanceWalk(AxisWalk& walk);
 // no longer changes the 8-byte position, so that the walk would stop short of its end. Such a
 // walk is not drawn; any other is walked to its end, however many positions that takes.
 bool WalkReachesEnd(const AxisWalk& walk, double end);
+// About how many steps a linear walk from a to b takes (0 when it cannot be told), for the
+// progress shown at the host.
+uint64_t WalkSteps(double a, double b, double step);
 
 } // namespace graphics

@@ -3,6 +3,7 @@
 
 #include "graphics/axes.h"
 #include "graphics/graphics.h"
+#include "platform/core/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,13 +250,19 @@ void LabelAxis(const AxisView& axis, float a1, float a2, float c, float labelSte
                     make(w.position);
                     column = std::max<unsigned>(column, text.length());
                 }
+            const char* what =
+                axis.horizontal ? "labels of the horizontal axis" : "labels of the vertical axis";
+            const uint64_t total = isLog ? 0 : WalkSteps(walk.position, end, labelStep);
+            uint64_t done = 0;
             for (; walk.position <= end; AdvanceWalk(walk)) {
+                platform::noteProgress(what, ++done, total);
                 if (isLog && axis.AlongToDevice(float(walk.position)) < startLimit) continue;
                 make(walk.position);
                 while (text.length() < column)
                     strings::StrInsert(1, " ", text, 1);
                 axis.Label(text, float(walk.position), across, origin);
             }
+            platform::endProgress(what);
         }
     }
     if (exponent != 0) AppendExponentSuffix(heading, exponent, axis.horizontal);

@@ -2,6 +2,7 @@
 
 #include "platform/core/machine.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,9 @@ RunOutputs& run() {
     static RunOutputs& r = *new RunOutputs;
     return r;
 }
+
+// Counted from every thread that writes.
+std::atomic<uint64_t> bytesWritten{0};
 
 // Files may fail in the threads that draw the plotter's pictures.
 std::mutex recordLock;
@@ -159,6 +163,7 @@ bool OutputFile::writeOut(const char* data, std::size_t n) {
             return false;
         }
         done += std::size_t(w);
+        bytesWritten += uint64_t(w);
     }
     return true;
 }
@@ -220,6 +225,7 @@ const std::vector<OutputRecord>& outputRecords() {
 
 void clearOutputRecords() {
     run() = RunOutputs{};
+    bytesWritten = 0;
 }
 
 void markRunStopped() {
@@ -232,6 +238,10 @@ bool runStopped() {
 
 void recordOutputLoss(const std::string& what, const std::string& reason) {
     record(what, OutputState::Failed, reason);
+}
+
+uint64_t outputBytesWritten() {
+    return bytesWritten;
 }
 
 bool outputLost() {

@@ -10,6 +10,7 @@
 // /dev/full) is written where it is, never created.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,8 @@ std::string outputSummary(const std::string& program,
 // Output that is not a file of the devices (the transcript on standard output) lost with the
 // system's reason: named in the summary like a file that failed.
 void recordOutputLoss(const std::string& what, const std::string& reason);
+// The bytes handed to the system for all files of the run so far.
+uint64_t outputBytesWritten();
 // True when some file failed.
 bool outputLost();
 

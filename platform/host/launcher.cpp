@@ -6,6 +6,7 @@
 #include "platform/host/front_ends.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/options.h"
+#include "platform/host/progress_note.h"
 #include "platform/host/signals.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
             const char* why = stopReason() ? stopReason() : stopMessage(exitCode);
             throw ProgramExit(exitCode, why ? why : "stopped");
         });
+        m.make<ProgressNote>(m, programName);
         host = std::make_unique<FrontEnds>(m, programName, opts.host);
         if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.host.quiet);
         program();

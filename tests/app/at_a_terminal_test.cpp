@@ -130,6 +130,18 @@ TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
     }
 }
 
+// Long drawing shows how far it is on the note line: what is drawn and how many of how many.
+TEST_F(AtATerminal, ALongWalkOfTicsShowsHowFarItIs) {
+    auto t = Start("spurscope", "--rf=2:18 --lo=20 --if=0.5:6 --order=5 --tics=1e-7,0.5 --grid");
+    Answer(*t, {{"screen-1.png", ""}, {"screen-2.png", ""}});
+    EXPECT_TRUE(t->WaitForOnPane("[drawing tics of the horizontal axis: ", 10)) << t->Pane();
+    const std::string pane = t->Pane();
+    EXPECT_NE(pane.find(" of 159 999 999, "), std::string::npos) << pane;
+    EXPECT_NE(pane.find(" KB written]"), std::string::npos) << pane;
+    t->Keys("C-c");
+    EXPECT_EQ(t->WaitForExit(10), 130) << t->Screen();
+}
+
 // A terminal too small for the text screen says so; made large enough, it shows the screen.
 TEST_F(AtATerminal, ASmallTerminalSaysSoAndAResizeRedraws) {
     auto t = Start("spurpen", "", 60, 20);
