@@ -544,8 +544,9 @@ int ReportPlan(const char* program) {
     const int64_t count = planner::ForEachOffender(plan, [program](const std::string& line) {
         Say(program, "check: in the filter window: " + line);
     });
+    // Without levels every product counts, whatever the threshold says.
     std::string limit =
-        ChartOptions.threshold
+        ChartOptions.threshold && ChartOptions.levels
             ? " at or above " + planner::ShortestText(ChartOptions.threshold->Value()) + " dBc"
             : "";
     if (count == 0) {

@@ -111,6 +111,15 @@ TEST_F(PlanRun, CheckFailsOnTheTypicalPlanNamingTheTablesRowsAndPassesOnACleanOn
     for (const auto& row : CsvRows(testsupport::ReadFile((dir / "c.csv").string())))
         inside += row.at("in_window") == "1" && row.at("kind") != "clean";
     EXPECT_EQ(inside, 1) << "the wanted product alone";
+
+    // A threshold without levels: every product counts, and the verdict does not pretend that
+    // they were weighed against it.
+    const auto unweighed = Run("spurpen", "", kTypical + " --table-only --threshold=-70 --check");
+    EXPECT_EQ(unweighed.exitCode, 3);
+    EXPECT_NE(unweighed.err.find("spurpen: check failed: 9 unwanted products in the filter "
+                                 "window\n"),
+              std::string::npos)
+        << unweighed.err;
 }
 
 TEST_F(PlanRun, CheckInAScriptAfterAChart) {
