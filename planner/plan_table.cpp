@@ -393,14 +393,26 @@ void WriteLoRanking(const std::vector<LoRank>& ranks, TableFormat format, const 
             out << (first ? "\n" : ",\n") << "    {\"lo\": " << r.lo << ", \"wanted\": ";
             first = false;
             JsonProduct(out, r.wanted);
-            out << ", \"in_window\": " << r.inWindow << ", \"worst_dbc\": ";
+            // An L.O. with no wanted product has no plan: null, as the CSV leaves it empty (a 0
+            // would read as a clean plan).
+            out << ", \"in_window\": ";
+            if (r.wanted)
+                out << r.inWindow;
+            else
+                out << "null";
+            out << ", \"worst_dbc\": ";
             if (r.worstDbc)
                 out << *r.worstDbc;
             else
                 out << "null";
             out << ", \"worst_product\": ";
             JsonProduct(out, r.worstProduct);
-            out << ", \"widest_clean\": " << r.widestClean << "}";
+            out << ", \"widest_clean\": ";
+            if (r.wanted)
+                out << r.widestClean;
+            else
+                out << "null";
+            out << "}";
         }
         out << (first ? "]\n}\n" : "\n  ]\n}\n");
         return;

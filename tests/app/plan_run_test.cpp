@@ -176,10 +176,14 @@ TEST_F(PlanRun, JsonTablesAsAJsonReaderSeesThem) {
         " && jq -r '[(.wanted | tostring), (.clean | length), .clean[0].width, "
         "([.lines[] | select(.name == \"half-IF\")][0].level_dbc)] | @tsv' plan.json > jq.txt"
         " && jq -r '[(.lo_search | length), .lo_search[0].lo, .lo_search[0].in_window, "
-        "(.lo_search[6].wanted == null)] | @tsv' rank.json >> jq.txt";
+        "(.lo_search[6].wanted == null), .lo_search[6].in_window, .lo_search[6].widest_clean] "
+        "| @tsv' rank.json >> jq.txt"
+        // An L.O. without a wanted product is no clean plan.
+        " && jq -r '[.lo_search[] | select(.in_window == 0)] | length' rank.json >> jq.txt";
     ASSERT_EQ(std::system(query.c_str()), 0) << "jq reads both tables";
     EXPECT_EQ(testsupport::ReadFile((dir / "jq.txt").string()), "[-1,-1]\t1\t0.75\t-64\n"
-                                                                "7\t19\t8\ttrue\n");
+                                                                "7\t19\t8\ttrue\t\t\n"
+                                                                "0\n");
 }
 
 TEST_F(PlanRun, BadPlanFlagsAndFilesStopBeforeAnything) {
