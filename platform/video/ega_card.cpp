@@ -91,8 +91,9 @@ bool EgaCard::planarShown() const {
 
 bool EgaCard::cgaPageShown() const {
     constexpr uint8_t kMapB800 = 0x0C;
-    return (gc.miscellaneous & EgaGraphicsController::kMiscGraphics) &&
-           (gc.miscellaneous & EgaGraphicsController::kMiscMemoryMap) == kMapB800 &&
+    return (gc[EgaGraphicsController::kMiscellaneous] & EgaGraphicsController::kMiscGraphics) &&
+           (gc[EgaGraphicsController::kMiscellaneous] & EgaGraphicsController::kMiscMemoryMap) ==
+               kMapB800 &&
            (attributes.modeControl & EgaAttributeController::kModeGraphics);
 }
 

@@ -4,6 +4,8 @@ namespace platform {
 
 namespace {
 
+using Gc = EgaGraphicsController;
+
 uint8_t Rotate(uint8_t v, unsigned n) {
     n &= 7;
     return n == 0 ? v : uint8_t((v >> n) | (v << (8 - n)));
@@ -32,31 +34,31 @@ uint8_t AllBits(bool on) {
 uint8_t EgaPlanes::cpuRead(uint16_t offset) {
     for (int p = 0; p < 4; ++p)
         latches_[p] = planes_[p][offset];
-    if ((gc_.mode & 0x08) == 0) return latches_[gc_.readMapSelect];
+    if ((gc_[Gc::kMode] & 0x08) == 0) return latches_[gc_[Gc::kReadMapSelect]];
     // Read mode 1: a bit is 1 where every plane taking part matches the compare colour.
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
-        if ((gc_.colourDontCare >> p & 1) == 0) continue;
-        match &= uint8_t(~(latches_[p] ^ AllBits(gc_.colourCompare >> p & 1)));
+        if ((gc_[Gc::kColourDontCare] >> p & 1) == 0) continue;
+        match &= uint8_t(~(latches_[p] ^ AllBits(gc_[Gc::kColourCompare] >> p & 1)));
     }
     return match;
 }
 
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
     const uint8_t mapMask = sequencer_.mapMask();
-    const unsigned writeMode = gc_.mode & 0x03;
-    const auto function = EgaFunction((gc_.dataRotate >> 3) & 0x03);
+    const unsigned writeMode = gc_[Gc::kMode] & 0x03;
+    const auto function = EgaFunction((gc_[Gc::kDataRotate] >> 3) & 0x03);
     if (writeMode == 2 && function == EgaFunction::Replace) {
         // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
         // takes its colour bit where the mask is set and keeps its latch elsewhere.
-        const uint8_t mask = gc_.bitMask;
+        const uint8_t mask = gc_[Gc::kBitMask];
         for (int p = 0; p < 4; ++p)
             if (mapMask >> p & 1)
                 planes_[p][offset] =
                     uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
         return;
     }
-    const uint8_t rotated = Rotate(value, gc_.dataRotate);
+    const uint8_t rotated = Rotate(value, gc_[Gc::kDataRotate]);
     for (int p = 0; p < 4; ++p) {
         if ((mapMask >> p & 1) == 0) continue;
         uint8_t out;
@@ -66,12 +68,12 @@ void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
             uint8_t data;
             if (writeMode == 2)
                 data = AllBits(value >> p & 1);
-            else if (gc_.enableSetReset >> p & 1)
-                data = AllBits(gc_.setReset >> p & 1);
+            else if (gc_[Gc::kEnableSetReset] >> p & 1)
+                data = AllBits(gc_[Gc::kSetReset] >> p & 1);
             else
                 data = rotated;
             data = Combine(function, data, latches_[p]);
-            out = uint8_t((data & gc_.bitMask) | (latches_[p] & ~gc_.bitMask));
+            out = uint8_t((data & gc_[Gc::kBitMask]) | (latches_[p] & ~gc_[Gc::kBitMask]));
         }
         planes_[p][offset] = out;
     }

@@ -1,5 +1,6 @@
 // The frequency plan as the user meets it: the built program with a levels file, a check in a
 // script, an L.O. search that draws the chart of the best L.O.
+#include "support/csv.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,9 @@ std::vector<Cells> CsvRows(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     std::vector<std::string> head;
-    auto split = [](const std::string& l) {
-        std::vector<std::string> cells;
-        std::size_t from = 0;
-        for (std::size_t at; (at = l.find(',', from)) != std::string::npos; from = at + 1)
-            cells.push_back(l.substr(from, at - from));
-        cells.push_back(l.substr(from));
-        return cells;
-    };
-    if (std::getline(in, line)) head = split(line);
+    if (std::getline(in, line)) head = testsupport::CsvCells(line);
     while (std::getline(in, line)) {
-        const auto cells = split(line);
+        const auto cells = testsupport::CsvCells(line);
         Cells row;
         for (std::size_t i = 0; i < head.size() && i < cells.size(); ++i)
             row[head[i]] = cells[i];

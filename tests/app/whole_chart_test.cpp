@@ -1,5 +1,6 @@
 // The programs run as a user runs them: an answers file on standard input, the built-in plotter
 // on COM2, in a folder of their own.
+#include "support/csv.h"
 #include "support/golden.h"
 #include "support/program_run.h"
 #include "window_check.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -375,21 +375,6 @@ std::vector<Label> ProductLabels(const std::string& hpgl) {
     return labels;
 }
 
-std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(csv);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
-             start = comma + 1)
-            cells.push_back(line.substr(start, comma - start));
-        cells.push_back(line.substr(start));
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 } // namespace
 
 TEST_F(WholeChart, FlagsDrawTheChartOfTheAnswersFileAndTheTableListsItsLabels) {
@@ -404,7 +389,7 @@ TEST_F(WholeChart, FlagsDrawTheChartOfTheAnswersFileAndTheTableListsItsLabels) {
     EXPECT_TRUE(testsupport::MatchesGolden("tests/app/golden/typical_chart.hgl", hpgl));
     EXPECT_EQ(r.out, answered.out) << "the same transcript";
 
-    const auto rows = CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
+    const auto rows = testsupport::CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
     ASSERT_GT(rows.size(), 1u);
     ASSERT_EQ(rows[0].size(), 16u);
     EXPECT_EQ(rows[0][11], "in_window");
@@ -491,7 +476,7 @@ TEST_F(WholeChart, TableAloneDrawsNothing) {
                                "--rf-filter=4.5:15.5 --table=";
     ASSERT_EQ(RunProgram("spurpen", "", window + "t.csv").exitCode, 0);
     ASSERT_EQ(RunProgram("spurpen", "", window + "t.json").exitCode, 0);
-    const auto csvRows = CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
+    const auto csvRows = testsupport::CsvRows(testsupport::ReadFile((dir / "t.csv").string()));
     const std::string query =
         "cd '" + dir.string() +
         "' && jq -r '[(.lines | length), (.filter.output == null), .lines[0].m, "

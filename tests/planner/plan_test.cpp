@@ -1,5 +1,6 @@
 #include "planner/plan.h"
 #include "planner/plan_table.h"
+#include "support/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -276,24 +277,6 @@ TEST(Plan, CleanBandsOfTheWantedRunAndTheThreshold) {
     }
 }
 
-namespace {
-
-std::vector<std::vector<std::string>> Csv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cells;
-        std::size_t from = 0;
-        for (std::size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
-            cells.push_back(line.substr(from, at - from));
-        cells.push_back(line.substr(from));
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-} // namespace
-
 TEST(Plan, AFilterWindowOffTheChartHoldsNothing) {
     PlanRequest req = Typical();
     req.window.inputFilter = planner::Boundaries{D("20"), D("30")};
@@ -310,7 +293,8 @@ TEST(Plan, AFilterWindowOffTheChartHoldsNothing) {
 TEST(PlanTable, NoValueHasMoreDigitsThanItsExactValueNeeds) {
     PlanRequest req = Typical();
     req.levels = Levels("-7.5", "-10");
-    const auto rows = Csv(planner::FormatPlanTable(Plan(req), planner::TableFormat::Csv));
+    const auto rows =
+        testsupport::CsvRows(planner::FormatPlanTable(Plan(req), planner::TableFormat::Csv));
     ASSERT_GT(rows.size(), 10u);
     int checked = 0;
     for (std::size_t i = 1; i < rows.size(); ++i)
