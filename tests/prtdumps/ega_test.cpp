@@ -102,9 +102,9 @@ TEST_F(EgaDriverTest, PixelsAtTheCornersOfScreenAndShadow) {
     EXPECT_EQ(ScreenColour(2, 349), 9);
     EXPECT_EQ(ShadowByte(111681), 0x09);
     // The driver leaves write mode 2 and the bit mask index selected.
-    EXPECT_EQ(card->gc.mode & 3, 2);
+    EXPECT_EQ(card->gc[platform::EgaGraphicsController::kMode] & 3, 2);
     EXPECT_EQ(card->gc.index, 8);
-    EXPECT_EQ(card->gc.dataRotate, 0);
+    EXPECT_EQ(card->gc[platform::EgaGraphicsController::kDataRotate], 0);
 }
 
 TEST_F(EgaDriverTest, XorTwiceRestoresAndEraseWritesColourZero) {
@@ -277,7 +277,7 @@ TEST_F(EgaDriverTest, VideoModeAndEquipmentByteRestoredOnClose) {
         prtdumps::CloseEgaScreen();
         EXPECT_EQ(Mem().read8(0x410), equipment);
         EXPECT_EQ(Mem().read8(0x449), mode);
-        EXPECT_EQ(card->gc.mode & 3, 0);
+        EXPECT_EQ(card->gc[platform::EgaGraphicsController::kMode] & 3, 0);
         EXPECT_FALSE(card->graphicsShown());
         platform::shutdownMachine();
     }
