@@ -87,17 +87,32 @@ std::string listPaths(const std::vector<std::string>& paths) {
 
 OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path)) {
     struct stat st {};
-    const bool device =
-        target == Target::Device || (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    const bool device = target == Target::Device || (exists && !S_ISREG(st.st_mode));
     if (!device && target == Target::File) partPath_ = path_ + ".part";
     const int flags = O_WRONLY | O_CLOEXEC | (device ? O_NOCTTY : O_CREAT | O_TRUNC);
     // An open that waits (a FIFO nobody reads, a printer) ends when a stop is asked for: the
     // stop is taken, or where it cannot be (before the program runs) the open fails and the
     // stop still pending ends the run.
     const char* opened = partPath_.empty() ? path_.c_str() : partPath_.c_str();
-    while ((fd_ = ::open(opened, flags, 0666)) < 0 && errno == EINTR) {
-        takePendingStop();
-        if (pendingStop() != 0) break;
+    if (exists && S_ISFIFO(st.st_mode)) {
+        // A FIFO is tried without waiting until its reader comes: a signal that came just
+        // before a blocking open would leave that open waiting for ever.
+        while ((fd_ = ::open(opened, flags | O_NONBLOCK, 0666)) < 0 &&
+               (errno == ENXIO || errno == EINTR)) {
+            takePendingStop();
+            if (pendingStop() != 0) {
+                errno = EINTR;
+                break;
+            }
+            ::usleep(10'000);
+        }
+        if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    } else {
+        while ((fd_ = ::open(opened, flags, 0666)) < 0 && errno == EINTR) {
+            takePendingStop();
+            if (pendingStop() != 0) break;
+        }
     }
     if (fd_ < 0) {
         partPath_.clear(); // nothing was made

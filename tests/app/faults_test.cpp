@@ -248,7 +248,16 @@ TEST_F(Runs, AKilledRunLeavesOnlyWholeFilesUnderTheirNames) {
         0,           0,         0,         {}};
     const pid_t pid = Start(wideChart);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Killed a little after the plot files were begun (a loaded host takes longer to get there).
+    auto begun = [&] {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().ends_with(".part")) return true;
+        return false;
+    };
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(20);
+         !begun() && Clock::now() < giveUp;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGKILL);
     ASSERT_EQ(WaitFor(pid, 5), 1000 + SIGKILL) << "killed while it drew";
     int parts = 0;
