@@ -85,14 +85,15 @@ class SheetSvg final : public PathWriter {
     explicit SheetSvg(OutputFile& file)
         : PathWriter(16384, true), sink_(file), svg_(sink_, 792, 612, kSheetWidth, kSheetHeight) {
         svg_.rect(kSheetWidth, kSheetHeight, "#ffffff");
-        std::string group = "transform=\"matrix(1 0 0 -1 ";
-        AppendNumber(group, kSheetOffsetX);
-        group += ' ';
-        AppendNumber(group, kSheetHeight - kSheetOffsetY);
-        group += ")\" fill=\"none\" stroke-width=\"";
-        AppendNumber(group, kPenWidth);
-        group += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
-        svg_.beginGroup(group);
+        svg_.beginGroup(
+            SvgAttributes()
+                .set("transform", "matrix(1 0 0 -1 " +
+                                      SvgNumbers({kSheetOffsetX, kSheetHeight - kSheetOffsetY}, 1) +
+                                      ")")
+                .set("fill", "none")
+                .number("stroke-width", kPenWidth, 1)
+                .set("stroke-linecap", "round")
+                .set("stroke-linejoin", "round"));
     }
 
   private:
@@ -109,7 +110,7 @@ class SheetSvg final : public PathWriter {
         for (const auto& [id, strokes] : freshSymbols_)
             svg_.symbol(id, strokes);
         freshSymbols_.clear();
-        svg_.beginGroup("stroke=\"" + stroke_ + "\"");
+        svg_.beginGroup(SvgAttributes().set("stroke", stroke_));
         for (const Use& u : uses_)
             svg_.use(u.id, u.tx, u.ty);
         svg_.endGroup();

@@ -13,35 +13,121 @@ constexpr std::size_t kLineLength = 100;
 constexpr std::size_t kPieceLength = 65536;
 } // namespace
 
+std::string XmlEscape(std::string_view text) {
+    std::string o;
+    o.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            o += "&lt;";
+            break;
+        case '>':
+            o += "&gt;";
+            break;
+        case '&':
+            o += "&amp;";
+            break;
+        case '"':
+            o += "&quot;";
+            break;
+        default:
+            o += c;
+        }
+    }
+    return o;
+}
+
+std::string SvgNumbers(const std::vector<double>& values, int decimals) {
+    std::string o;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) o += ' ';
+        AppendNumber(o, values[i], decimals);
+    }
+    return o;
+}
+
+SvgAttributes& SvgAttributes::set(std::string_view name, std::string_view value) {
+    text_ += ' ';
+    text_ += name;
+    text_ += "=\"";
+    text_ += XmlEscape(value);
+    text_ += '"';
+    return *this;
+}
+
+SvgAttributes& SvgAttributes::number(std::string_view name, double value, int decimals) {
+    text_ += ' ';
+    text_ += name;
+    text_ += "=\"";
+    AppendNumber(text_, value, decimals);
+    text_ += '"';
+    return *this;
+}
+
+SvgAttributes& SvgAttributes::numbers(std::string_view name, const std::vector<double>& values,
+                                      int decimals) {
+    return set(name, SvgNumbers(values, decimals));
+}
+
 SvgWriter::SvgWriter(ByteSink& out, double widthPt, double heightPt, double viewWidth,
                      double viewHeight)
     : out_(out) {
-    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    AppendNumber(text_, widthPt);
-    text_ += "pt\" height=\"";
-    AppendNumber(text_, heightPt);
-    text_ += "pt\" viewBox=\"0 0 ";
-    AppendNumber(text_, viewWidth);
-    text_ += ' ';
-    AppendNumber(text_, viewHeight);
-    text_ += "\">\n";
+    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    head(SvgAttributes()
+             .set("width", SvgNumbers({widthPt}, 1) + "pt")
+             .set("height", SvgNumbers({heightPt}, 1) + "pt")
+             .numbers("viewBox", {0, 0, viewWidth, viewHeight}, 1));
+}
+
+SvgWriter::SvgWriter(ByteSink& out, const SvgAttributes& attributes) : out_(out) {
+    head(attributes);
+}
+
+void SvgWriter::head(const SvgAttributes& attributes) {
+    text_ += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    text_ += attributes.text();
+    text_ += ">\n";
 }
 
 void SvgWriter::rect(double width, double height, std::string_view fill) {
-    text_ += "<rect width=\"";
-    AppendNumber(text_, width);
-    text_ += "\" height=\"";
-    AppendNumber(text_, height);
-    text_ += "\" fill=\"";
-    text_ += fill;
-    text_ += "\"/>\n";
+    element(
+        "rect",
+        SvgAttributes().number("width", width, 1).number("height", height, 1).set("fill", fill));
+    lineEnd();
 }
 
-void SvgWriter::beginGroup(std::string_view attributes) {
-    text_ += "<g ";
-    text_ += attributes;
-    text_ += ">\n";
+void SvgWriter::open(std::string_view tag, const SvgAttributes& attributes) {
+    text_ += '<';
+    text_ += tag;
+    text_ += attributes.text();
+    text_ += '>';
+}
+
+void SvgWriter::close(std::string_view tag) {
+    text_ += "</";
+    text_ += tag;
+    text_ += '>';
+    if (text_.size() > kPieceLength) flush();
+}
+
+void SvgWriter::element(std::string_view tag, const SvgAttributes& attributes) {
+    text_ += '<';
+    text_ += tag;
+    text_ += attributes.text();
+    text_ += "/>";
+    if (text_.size() > kPieceLength) flush();
+}
+
+void SvgWriter::textElement(std::string_view tag, const SvgAttributes& attributes,
+                            std::string_view text) {
+    open(tag, attributes);
+    text_ += XmlEscape(text);
+    close(tag);
+}
+
+void SvgWriter::beginGroup(const SvgAttributes& attributes) {
+    open("g", attributes);
+    lineEnd();
     flush();
 }
 

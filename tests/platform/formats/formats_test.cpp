@@ -161,11 +161,34 @@ TEST(Pdf, ObjectsInAnyOrderAndStreamsWithTheirLengths) {
     EXPECT_EQ(Inflate(out.substr(s7, out.find("\nendstream", s7) - s7)), "0 0 m 10 10 l S\n");
 }
 
+TEST(Svg, AnElementForAPageEscapesItsTextsAndAttributes) {
+    StringSink sink;
+    SvgWriter svg(sink, SvgAttributes()
+                            .set("class", "chart")
+                            .number("width", 750.126)
+                            .numbers("viewBox", {0, -0.001, 750.126, 495.5})
+                            .set("aria-label", "\"a\" < b"));
+    svg.textElement("title", {}, "R&D <1>");
+    svg.lineEnd();
+    svg.open("g", SvgAttributes().set("id", "x"));
+    svg.element("line",
+                SvgAttributes().number("x1", -0.004).number("y1", 2.5, 1).number("x2", 1.005));
+    svg.textElement("text", SvgAttributes().set("data-p", "3"), "5 > 4 & \"q\"");
+    svg.close("g");
+    svg.finish();
+    EXPECT_EQ(sink.bytes(),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" width=\"750.13\" "
+              "viewBox=\"0 0 750.13 495.5\" aria-label=\"&quot;a&quot; &lt; b\">\n<title>R&amp;D "
+              "&lt;1&gt;</title>\n"
+              "<g id=\"x\"><line x1=\"0\" y1=\"2.5\" x2=\"1\"/><text data-p=\"3\">5 &gt; 4 "
+              "&amp; &quot;q&quot;</text></g></svg>\n");
+}
+
 TEST(Svg, PathStepsAddUpToThePointsGiven) {
     StringSink sink;
     SvgWriter svg(sink, 792, 612, 11176, 8636);
     svg.rect(11176, 8636, "#ffffff");
-    svg.beginGroup("fill=\"none\"");
+    svg.beginGroup(SvgAttributes().set("fill", "none"));
     svg.beginPath("#d90000", {0, 12.5, 3.333});
     // Points in tenths of a unit; steps are written from each point to the next.
     const long long pts[][2] = {{12345, 678}, {12355, 678}, {12355, 600}, {-5, -5}, {0, 0}};
