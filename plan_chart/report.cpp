@@ -1,15 +1,18 @@
 #include "plan_chart/report.h"
 
 #include "plan_chart/svg_writer.h"
+#include "platform/formats/byte_sink.h"
+#include "platform/formats/svg.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 
 namespace plan_chart {
 
 namespace {
+
+using platform::XmlEscape;
 
 // The product table shows this many rows at a time.
 constexpr std::size_t kPageRows = 250;
@@ -144,50 +147,88 @@ std::string RankingSection(const ChartInput& in) {
     const double W = 640, H = 230, L = 56, R = 620, T = 28, B = 190;
     auto X = [&](double lo) { return L + (lo - loMin) / (loMax - loMin) * (R - L); };
     auto Y = [&](double v) { return B - (v - vMin) / (vMax - vMin) * (B - T); };
-    auto n = [](double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", v);
-        return std::string(buf);
-    };
-    std::string o = "<section id=\"ranking\"><h2>L.O. search</h2>\n<svg "
-                    "xmlns=\"http://www.w3.org/2000/svg\" class=\"ranking\" viewBox=\"0 0 " +
-                    n(W) + " " + n(H) + "\" width=\"" + n(W) + "\" height=\"" + n(H) +
-                    "\" role=\"img\" aria-label=\"" +
-                    (levels ? "worst level" : "unwanted products in the window") +
-                    " over the L.O.\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n";
+    using platform::SvgAttributes;
+    platform::StringSink sink;
+    platform::SvgWriter svg(
+        sink, SvgAttributes()
+                  .set("class", "ranking")
+                  .numbers("viewBox", {0, 0, W, H})
+                  .number("width", W)
+                  .number("height", H)
+                  .set("role", "img")
+                  .set("aria-label",
+                       std::string(levels ? "worst level" : "unwanted products in the window") +
+                           " over the L.O.")
+                  .set("font-family", "DejaVu Sans, sans-serif")
+                  .set("font-size", "11"));
     const double xs = TicStep(loMin, loMax, 8), ys = TicStep(vMin, vMax, 5);
-    for (double v = std::ceil(vMin / ys - 1e-9) * ys; v <= vMax + ys * 1e-9; v += ys)
-        o += "<line x1=\"" + n(L) + "\" x2=\"" + n(R) + "\" y1=\"" + n(Y(v)) + "\" y2=\"" +
-             n(Y(v)) + "\" stroke=\"#dddddd\"/><text x=\"" + n(L - 6) + "\" y=\"" + n(Y(v) + 4) +
-             "\" text-anchor=\"end\">" + TicText(v, ys) + "</text>\n";
-    for (double v = std::ceil(loMin / xs - 1e-9) * xs; v <= loMax + xs * 1e-9; v += xs)
-        o += "<text x=\"" + n(X(v)) + "\" y=\"" + n(B + 16) + "\" text-anchor=\"middle\">" +
-             TicText(v, xs) + "</text>\n";
-    o += "<rect x=\"" + n(L) + "\" y=\"" + n(T) + "\" width=\"" + n(R - L) + "\" height=\"" +
-         n(B - T) + "\" fill=\"none\" stroke=\"#222222\"/>\n";
-    o += "<text x=\"" + n((L + R) / 2) + "\" y=\"" + n(H - 4) +
-         "\" text-anchor=\"middle\" font-size=\"12\">L.O." +
-         (in.unit.empty() ? "" : " (" + XmlEscape(in.unit) + ")") + "</text>\n";
+    for (double v = std::ceil(vMin / ys - 1e-9) * ys; v <= vMax + ys * 1e-9; v += ys) {
+        svg.element("line", SvgAttributes()
+                                .number("x1", L)
+                                .number("x2", R)
+                                .number("y1", Y(v))
+                                .number("y2", Y(v))
+                                .set("stroke", "#dddddd"));
+        svg.textElement(
+            "text",
+            SvgAttributes().number("x", L - 6).number("y", Y(v) + 4).set("text-anchor", "end"),
+            TicText(v, ys));
+        svg.lineEnd();
+    }
+    for (double v = std::ceil(loMin / xs - 1e-9) * xs; v <= loMax + xs * 1e-9; v += xs) {
+        svg.textElement(
+            "text",
+            SvgAttributes().number("x", X(v)).number("y", B + 16).set("text-anchor", "middle"),
+            TicText(v, xs));
+        svg.lineEnd();
+    }
+    svg.element("rect", SvgAttributes()
+                            .number("x", L)
+                            .number("y", T)
+                            .number("width", R - L)
+                            .number("height", B - T)
+                            .set("fill", "none")
+                            .set("stroke", "#222222"));
+    svg.lineEnd();
+    svg.textElement("text",
+                    SvgAttributes()
+                        .number("x", (L + R) / 2)
+                        .number("y", H - 4)
+                        .set("text-anchor", "middle")
+                        .set("font-size", "12"),
+                    "L.O." + (in.unit.empty() ? "" : " (" + in.unit + ")"));
+    svg.lineEnd();
     std::vector<const RankedLo*> byLo;
     for (const RankedLo& r : in.ranking)
         if (r.wanted && (!levels || r.worstDbc)) byLo.push_back(&r);
     std::sort(byLo.begin(), byLo.end(), [](auto a, auto b) { return a->lo < b->lo; });
-    std::string points;
-    for (const RankedLo* r : byLo)
-        points += n(X(r->lo)) + "," + n(Y(levels ? *r->worstDbc : double(r->inWindow))) + " ";
-    o += "<polyline fill=\"none\" stroke=\"#4477aa\" stroke-width=\"1.5\" points=\"" + points +
-         "\"/>\n";
-    for (std::size_t i = 0; i < byLo.size(); ++i) {
-        const RankedLo* r = byLo[i];
-        const bool best = r == &in.ranking.front();
-        o += "<circle cx=\"" + n(X(r->lo)) + "\" cy=\"" +
-             n(Y(levels ? *r->worstDbc : double(r->inWindow))) + "\" r=\"" + (best ? "5" : "3") +
-             "\" fill=\"" + (best ? "#cc6677" : "#4477aa") + "\"><title>L.O. " +
-             ShortestText(r->lo) + "</title></circle>\n";
+    std::vector<double> points;
+    for (const RankedLo* r : byLo) {
+        points.push_back(X(r->lo));
+        points.push_back(Y(levels ? *r->worstDbc : double(r->inWindow)));
     }
-    o += "<text x=\"" + n(L) + "\" y=\"" + n(T - 10) + "\">" +
-         (levels ? "worst level in the window (dBc)" : "unwanted products in the window") +
-         "</text>\n</svg>\n";
+    svg.element("polyline", SvgAttributes()
+                                .set("fill", "none")
+                                .set("stroke", "#4477aa")
+                                .set("stroke-width", "1.5")
+                                .numbers("points", points));
+    svg.lineEnd();
+    for (const RankedLo* r : byLo) {
+        const bool best = r == &in.ranking.front();
+        svg.open("circle", SvgAttributes()
+                               .number("cx", X(r->lo))
+                               .number("cy", Y(levels ? *r->worstDbc : double(r->inWindow)))
+                               .set("r", best ? "5" : "3")
+                               .set("fill", best ? "#cc6677" : "#4477aa"));
+        svg.textElement("title", {}, "L.O. " + ShortestText(r->lo));
+        svg.close("circle");
+        svg.lineEnd();
+    }
+    svg.textElement("text", SvgAttributes().number("x", L).number("y", T - 10),
+                    levels ? "worst level in the window (dBc)" : "unwanted products in the window");
+    svg.lineEnd();
+    svg.finish();
+    std::string o = "<section id=\"ranking\"><h2>L.O. search</h2>\n" + sink.bytes();
     o += "<table id=\"lo-ranking\"><caption>L.O. values, best first</caption><thead><tr><th>L.O."
          "</th><th>in window</th><th>worst (dBc)</th><th>worst product</th><th>widest clean band"
          "</th></tr></thead><tbody>\n";

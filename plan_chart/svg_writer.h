@@ -1,5 +1,6 @@
-// The plan chart's scene as an SVG document: one group per role, product elements carrying
-// their product's index (data-p) and order (class oK), so that a page can find them.
+// The plan chart's scene as an SVG element for a file or a page: one group per role, product
+// elements carrying their product's index (data-p) and order (class oK), so that a page can find
+// them.
 #pragma once
 #include "plan_chart/scene.h"
 
@@ -8,7 +9,5 @@
 namespace plan_chart {
 
 std::string SceneSvg(const Scene& s, const ChartInput& in);
-// Text with <, >, & and " written as XML entities.
-std::string XmlEscape(std::string_view text);
 
 } // namespace plan_chart
