@@ -116,7 +116,10 @@ TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
     for (const Case& c : cases) {
         auto t = Start("spurscope");
         Answer(*t, c.before);
-        ASSERT_TRUE(t->WaitFor(c.before.empty() ? "screen-1.png" : c.before.back().prompt));
+        // The last prompt was waited for as it was answered; its note may be gone by now.
+        if (c.before.empty()) {
+            ASSERT_TRUE(t->WaitFor("screen-1.png"));
+        }
         if (c.before.size() > 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the chart is begun
         t->Keys("C-c");
