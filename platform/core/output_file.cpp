@@ -117,7 +117,12 @@ OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path))
     if (fd_ < 0) {
         partPath_.clear(); // nothing was made
         if (errno != EINTR) {
-            failWithErrno();
+            // A device named on the command line that cannot be opened ends the run before it
+            // starts, with its own message: it is no output of the run that was lost.
+            if (target == Target::Device)
+                reason_ = std::strerror(errno);
+            else
+                failWithErrno();
             return;
         }
         // Stopped before it could be opened: nothing is lost that was written.

@@ -30,7 +30,8 @@ class OutputFile {
     // Creates the file at path (NAME.part until it is closed), or opens the device there; a
     // failure is recorded and later writes are dropped. A stream (the printer's bytes, which a
     // reader may follow page by page) is made under its final name at once; a device the path
-    // must name (a printer) is never created.
+    // must name (a printer) is never created, and one that cannot be opened is not recorded (the
+    // caller names it and ends the run).
     enum class Target { File, Stream, Device };
     explicit OutputFile(std::string path, Target target = Target::File);
     // Closes the file if it is still open.

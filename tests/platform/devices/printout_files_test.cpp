@@ -170,6 +170,7 @@ TEST_F(PrintoutFilesTest, PrinterDeviceFailures) {
     EXPECT_EQ(PrinterStream::toDevice(In("lp0"), error), nullptr);
     EXPECT_EQ(error, "cannot open the printer device " + In("lp0") + ": No such file or directory");
     EXPECT_FALSE(fs::exists(In("lp0")));
+    EXPECT_TRUE(outputRecords().empty()) << "the run ends before it starts: no output was lost";
 
     auto full = PrinterStream::toDevice("/dev/full", error);
     ASSERT_NE(full, nullptr) << error;
