@@ -90,6 +90,9 @@ for o in 12 2000 5000; do
 done
 add "narrowband order 5000, spurscope + printout bytes" "$build/spurscope $bytes" "$(narrow 5000)" \
   screen
+# An answer line of 16 MB (the input tic spacing followed by blanks), read whole.
+add "typical, a 16 MB answer line, spurpen" "$build/spurpen" \
+  "18\n2\n20\n6\n0.5\n5\n1%16777216s\n0.5\nY\nN\n"
 # The spur table alone (the frequency plan's CSV), written as its rows are generated.
 table_wide="--rf=500:2000 --lo=1800 --if=50:600 --table-only --table=t.csv"
 add "table alone, wide order 500, spurpen" "$build/spurpen $table_wide --order=500" ""
@@ -236,6 +239,9 @@ gp=${med[0]}
   done
   i=$(row "wide order 500, spurpen")
   echo "- wide order 500, spurpen, at most 0.6 s: $(verdict "$(ok "${med[$i]} <= 6e5")")"
+  i=$(row "typical, a 16 MB answer line, spurpen")
+  echo "- typical chart with a 16 MB answer line, spurpen, at most 1 s:" \
+    "$(verdict "$(ok "${med[$i]} <= 1e6")")"
   for o in 500 5000; do
     i=$(row "table alone, wide order $o, spurpen")
     [ -n "$i" ] || i=$(row "table alone, wide order $o, spurpen (4 GiB limit)")

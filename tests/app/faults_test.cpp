@@ -196,7 +196,7 @@ const Fault kFaults[] = {
      SIGINT,
      300,
      130,
-     {"spurpen: stopped by Ctrl-C\n"},
+     {"spurpen: stopped by Ctrl-C\n", "spurpen: incomplete (the run was stopped): t.csv.part\n"},
      InFolder("touch answers.txt")},
     // Devices that cannot be opened: the command line names nothing usable.
     {"ASerialDeviceThatIsNotThere",
