@@ -651,6 +651,21 @@ TEST_F(TerminalTest, PictureAtTheKeyWait) {
     }
 }
 
+// A display that names no server leaves auto at the terminal: the picture is shown there and
+// the answers are typed there.
+TEST_F(TerminalTest, AnUnreachableDisplayLeavesAutoAtTheTerminal) {
+    Program run(dir, "--display=auto", {{"DISPLAY", ":77"}});
+    ASSERT_TRUE(Shows(run, 0, "[graphics screen saved as screen-1.png")) << run.terminalOutput();
+    std::size_t from = run.terminalOutput().size();
+    run.type(" ");
+    ASSERT_TRUE(Shows(run, from, "MAX INPUT FREQUENCY =")) << run.terminalOutput();
+    from = run.terminalOutput().size();
+    run.type("18\r");
+    EXPECT_TRUE(Shows(run, from, "MIN INPUT FREQUENCY =")) << "the answer taken";
+    run.type("\x03");
+    EXPECT_EQ(run.exitCode(), 130);
+}
+
 // kitty gets each picture as a PNG file: the typical run, its five pictures, sends a few
 // kilobytes to the terminal, not megabytes of raw pixels.
 TEST_F(TerminalTest, KittyPicturesArePngFiles) {
