@@ -1,14 +1,22 @@
 // Output files: what reaches the disk, what is recorded for the end of the run, and how each way
 // of losing a file is told.
+#include "platform/core/machine.h"
 #include "platform/core/output_file.h"
+#include "platform/core/program_exit.h"
 #include "platform/devices/plotter7475_sheet.h"
 #include "support/golden.h"
 #include "support/output_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -91,6 +99,49 @@ TEST_F(OutputFileTest, FailuresCarryTheSystemsReason) {
         EXPECT_TRUE(outputLost());
         EXPECT_EQ(outputSummary("spurpen"), "spurpen: wrote no files\nspurpen: could not write " +
                                                 c.path + ": " + c.reason + "\n");
+    }
+}
+
+// A FIFO: what is written reaches its reader, more than the pipe holds at once; and a stop asked
+// for just before it is opened while nobody reads (a signal that came after the last look for
+// one) ends the open at once instead of leaving it waiting for a reader.
+TEST_F(OutputFileTest, AFifoIsWrittenToItsReaderAndAStopEndsItsOpen) {
+    ASSERT_EQ(mkfifo(In("read").c_str(), 0600), 0);
+    const std::string text(300 * 1024, 'r');
+    std::string got;
+    std::thread reader([&] {
+        std::ifstream in(In("read"), std::ios::binary);
+        got.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    {
+        OutputFile f(In("read"));
+        EXPECT_TRUE(f.write(text));
+        EXPECT_TRUE(f.close()) << f.reason();
+    }
+    reader.join();
+    EXPECT_EQ(got.size(), text.size());
+
+    ASSERT_EQ(mkfifo(In("unread").c_str(), 0600), 0);
+    // Should the open wait after all, a reader comes in the end, so that the test fails instead
+    // of hanging.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) ::close(::open(In("unread").c_str(), O_RDONLY | O_NONBLOCK));
+    });
+    requestStop(kSigtermExitCode);
+    int stoppedWith = 0;
+    try {
+        OutputFile f(In("unread"));
+    } catch (const ProgramExit& e) {
+        stoppedWith = e.code();
+    }
+    done = true;
+    rescue.join();
+    EXPECT_EQ(stoppedWith, kSigtermExitCode) << "the stop ended the open";
+    if (pendingStop() != 0) {
+        EXPECT_THROW(takePendingStop(), ProgramExit); // not left for others
     }
 }
 
