@@ -1,6 +1,8 @@
 #include "platform/devices/plotter7475.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace platform {
 
@@ -45,8 +47,9 @@ void Plotter7475::beginPlot() {
     if (plotOpen_) return;
     plotOpen_ = true;
     files_ = std::make_unique<Files>(plotPath(plots_ + 1));
-    // The PNG takes the most work: four writers share it.
-    std::vector<std::unique_ptr<SheetWriter>> writers = MakeSheetPngWriters(files_->png, 4);
+    // The PNG takes the most work: writers on half the machine's cores share it (two to eight).
+    const int bands = std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 8);
+    std::vector<std::unique_ptr<SheetWriter>> writers = MakeSheetPngWriters(files_->png, bands);
     writers.push_back(MakeSheetSvgWriter(files_->svg));
     writers.push_back(MakeSheetPdfWriter(files_->pdf));
     sheet_ = std::make_unique<SheetPipeline>(std::move(writers));

@@ -327,7 +327,8 @@ class SheetPdf final : public PathWriter {
 // is joined before it is inked, so that where they meet no pixel is inked twice.
 // The picture is held as the ink on the paper, 0 where there is none, so that zeroed memory is
 // white paper (which the system may hand out without touching it). It is shared by the writers that
-// ink it, each its own rows: row y belongs to band y mod bands, and each band keeps its rows in a
+// ink it, each its own rows: the bands are runs of rows one under the other, so that a writer
+// passes over the characters of labels that stand outside its band; each band keeps its rows in a
 // picture of its own, one byte a pixel while every pen taken so far was grey, three (red, green,
 // blue) from the first coloured pen on. The last to finish encodes it.
 
@@ -424,13 +425,14 @@ class JoinedCover {
 struct Raster {
     Raster(OutputFile& f, double dotsPerInch, int bandCount)
         : file(f), scale(dotsPerInch / 1016.0), width(int(std::lround(kSheetWidth * scale))),
-          height(int(std::lround(kSheetHeight * scale))), bands(bandCount), unfinished(bandCount) {
+          height(int(std::lround(kSheetHeight * scale))), bands(bandCount),
+          bandRows((height + bandCount - 1) / bandCount), unfinished(bandCount) {
         for (int b = 0; b < bands; ++b)
-            bandInk.emplace_back(width, (height - b + bands - 1) / bands);
+            bandInk.emplace_back(width, std::clamp(height - b * bandRows, 0, bandRows));
     }
     const uint8_t* row(int y) const {
-        const BandInk& b = bandInk[std::size_t(y % bands)];
-        return b.ink.get() + std::size_t(y / bands) * width * (b.colour ? 3 : 1);
+        const BandInk& b = bandInk[std::size_t(y / bandRows)];
+        return b.ink.get() + std::size_t(y % bandRows) * width * (b.colour ? 3 : 1);
     }
     // The picture in 8-bit grey while it has no colour, else in RGB. Every writer sees every
     // pen, so the bands change their form together.
@@ -446,6 +448,7 @@ struct Raster {
     OutputFile& file;
     double scale;
     int width, height, bands;
+    int bandRows; // of every band but the last, which may have fewer
     std::vector<BandInk> bandInk;
     std::atomic<int> unfinished;
 };
@@ -453,10 +456,10 @@ struct Raster {
 class PngWriter final : public PathWriter {
   public:
     PngWriter(std::shared_ptr<Raster> raster, int band)
-        : PathWriter(2048, false), raster_(std::move(raster)), band_(band), scale_(raster_->scale),
+        : PathWriter(2048, false), raster_(std::move(raster)), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
           radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
-          cover_(width_, ink_.rows) {}
+          top_(band * raster_->bandRows), end_(top_ + ink_.rows), cover_(width_, ink_.rows) {}
 
   private:
     struct Point {
@@ -496,6 +499,14 @@ class PngWriter final : public PathWriter {
             dashed(at_, to);
         }
         at_ = to;
+    }
+    // A character whose cell, widened on every side by more than its strokes reach and by the
+    // pen, lies wholly above or below the band.
+    bool outside(double x, double y, const Lettering& l) const override {
+        const double reach = 3 * (l.width + l.height); // the glyphs stay within 2.6 and 1.5 of them
+        const double top = device(x, y + reach).y, bottom = device(x, y - reach).y;
+        const double margin = radius_ + 2;
+        return bottom + margin < top_ || top - margin > end_;
     }
     void complete() override {
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -581,8 +592,7 @@ class PngWriter final : public PathWriter {
         // Across a row the band is reach / sin(angle) wide either side of the centre line.
         double half = std::abs(dy) > 1e-9 ? reach * len / std::abs(dy) : 0;
         double slope = std::abs(dy) > 1e-9 ? dx / dy : 0;
-        int bands = raster_->bands;
-        for (int y = y0 + ((band_ - y0 % bands) % bands + bands) % bands; y <= y1; y += bands) {
+        for (int y = std::max(y0, top_); y <= y1 && y < end_; ++y) {
             double cy = y + 0.5, lo = xmin, hi = xmax;
             if (half > 0) {
                 double cx = a.x + slope * (cy - a.y);
@@ -592,7 +602,7 @@ class PngWriter final : public PathWriter {
             int x0 = std::max(0, int(std::ceil(lo - 0.5)));
             int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
             double py = cy - a.y;
-            const unsigned bandRow = unsigned(y / bands); // the band's own rows
+            const unsigned bandRow = unsigned(y - top_); // the band's own rows
             std::size_t row = std::size_t(bandRow) * width_;
             double px = x0 + 0.5 - a.x;
             // Along the row the projection on the segment and the distance from its line grow
@@ -616,11 +626,11 @@ class PngWriter final : public PathWriter {
     }
 
     std::shared_ptr<Raster> raster_;
-    int band_;
     double scale_;
     int width_, height_;
     double radius_; // pixels
     BandInk& ink_;
+    int top_, end_; // the band's rows, from top_ to before end_
     JoinedCover cover_;
     std::vector<Touched> touched_;
     uint8_t pen_[3] = {};        // the pen's ink: 255 less its red, green, blue

@@ -61,6 +61,17 @@ void PathWriter::draw(std::span<const SheetStep> steps) {
                 glyph(uint8_t(s.pen), s.at.d.x, s.at.d.y, lettering_);
                 break;
             }
+            if (outside(s.at.d.x, s.at.d.y, lettering_)) {
+                // Its strokes begin and end as if drawn, so that the runs are cut where they
+                // would be; no point of them is placed or drawn.
+                for (const std::vector<FontPoint>& stroke :
+                     StrokeFont::Simplex().glyph(uint8_t(s.pen)).strokes)
+                    for (std::size_t i = 0; i < stroke.size(); ++i) {
+                        runStep(i ? SheetStep::Line : SheetStep::Move);
+                        if (i == 0) moveTo(s.at.d.x, s.at.d.y);
+                    }
+                break;
+            }
             // Drawn stroke by stroke, each point rounded as the pen's points are.
             PlaceGlyph(StrokeFont::Simplex().glyph(uint8_t(s.pen)), {s.at.d.x, s.at.d.y},
                        lettering_, [this](std::span<const PlotPoint> stroke) {
