@@ -327,10 +327,11 @@ class SheetPdf final : public PathWriter {
 // is joined before it is inked, so that where they meet no pixel is inked twice.
 // The picture is held as the ink on the paper, 0 where there is none, so that zeroed memory is
 // white paper (which the system may hand out without touching it). It is shared by the writers that
-// ink it, each its own rows: the bands are runs of rows one under the other, so that a writer
-// passes over the characters of labels that stand outside its band; each band keeps its rows in a
-// picture of its own, one byte a pixel while every pen taken so far was grey, three (red, green,
-// blue) from the first coloured pen on. The last to finish encodes it.
+// ink it, each its own rows: the picture is cut into stripes of a few rows, dealt to the writers
+// in turn, so that each has a share of every part of the sheet and a character of a label, a few
+// stripes tall, concerns only some of them (the others pass over it); each writer's band keeps its
+// stripes' rows in a picture of its own, one byte a pixel while every pen taken so far was grey,
+// three (red, green, blue) from the first coloured pen on. The last to finish encodes it.
 
 struct FreeBytes {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -425,15 +426,31 @@ class JoinedCover {
 struct Raster {
     Raster(OutputFile& f, double dotsPerInch, int bandCount)
         : file(f), scale(dotsPerInch / 1016.0), width(int(std::lround(kSheetWidth * scale))),
-          height(int(std::lround(kSheetHeight * scale))), bands(bandCount),
-          bandRows((height + bandCount - 1) / bandCount), unfinished(bandCount) {
+          height(int(std::lround(kSheetHeight * scale))), bands(bandCount), unfinished(bandCount) {
+        std::vector<int> rows(std::size_t(bands), 0);
+        for (int s = 0; s * kStripe < height; ++s)
+            rows[std::size_t(s % bands)] += std::min(kStripe, height - s * kStripe);
         for (int b = 0; b < bands; ++b)
-            bandInk.emplace_back(width, std::clamp(height - b * bandRows, 0, bandRows));
+            bandInk.emplace_back(width, rows[std::size_t(b)]);
     }
+    // The writer whose band holds row y, and the row's place in the band.
+    int bandOf(int y) const { return y / kStripe % bands; }
+    int bandRow(int y) const { return y / kStripe / bands * kStripe + y % kStripe; }
     const uint8_t* row(int y) const {
-        const BandInk& b = bandInk[std::size_t(y / bandRows)];
-        return b.ink.get() + std::size_t(y % bandRows) * width * (b.colour ? 3 : 1);
+        const BandInk& b = bandInk[std::size_t(bandOf(y))];
+        return b.ink.get() + std::size_t(bandRow(y)) * width * (b.colour ? 3 : 1);
     }
+    // Whether band b holds any row from y0 to y1.
+    bool holdsAny(int b, int y0, int y1) const {
+        y0 = std::max(y0, 0), y1 = std::min(y1, height - 1);
+        if (y0 > y1) return false;
+        const int s0 = y0 / kStripe, s1 = y1 / kStripe;
+        if (s1 - s0 + 1 >= bands) return true;
+        for (int s = s0; s <= s1; ++s)
+            if (s % bands == b) return true;
+        return false;
+    }
+    static constexpr int kStripe = 8; // rows
     // The picture in 8-bit grey while it has no colour, else in RGB. Every writer sees every
     // pen, so the bands change their form together.
     std::string encode() const {
@@ -448,7 +465,6 @@ struct Raster {
     OutputFile& file;
     double scale;
     int width, height, bands;
-    int bandRows; // of every band but the last, which may have fewer
     std::vector<BandInk> bandInk;
     std::atomic<int> unfinished;
 };
@@ -459,7 +475,7 @@ class PngWriter final : public PathWriter {
         : PathWriter(2048, false), raster_(std::move(raster)), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
           radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
-          top_(band * raster_->bandRows), end_(top_ + ink_.rows), cover_(width_, ink_.rows) {}
+          band_(band), cover_(width_, ink_.rows) {}
 
   private:
     struct Point {
@@ -501,12 +517,13 @@ class PngWriter final : public PathWriter {
         at_ = to;
     }
     // A character whose cell, widened on every side by more than its strokes reach and by the
-    // pen, lies wholly above or below the band.
+    // pen, crosses none of the band's rows.
     bool outside(double x, double y, const Lettering& l) const override {
         const double reach = 3 * (l.width + l.height); // the glyphs stay within 2.6 and 1.5 of them
         const double top = device(x, y + reach).y, bottom = device(x, y - reach).y;
         const double margin = radius_ + 2;
-        return bottom + margin < top_ || top - margin > end_;
+        return !raster_->holdsAny(band_, int(std::floor(top - margin)),
+                                  int(std::ceil(bottom + margin)));
     }
     void complete() override {
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -592,7 +609,10 @@ class PngWriter final : public PathWriter {
         // Across a row the band is reach / sin(angle) wide either side of the centre line.
         double half = std::abs(dy) > 1e-9 ? reach * len / std::abs(dy) : 0;
         double slope = std::abs(dy) > 1e-9 ? dx / dy : 0;
-        for (int y = std::max(y0, top_); y <= y1 && y < end_; ++y) {
+        const int R = Raster::kStripe, bands = raster_->bands;
+        // The band's stripes from the one that holds row y0 (or the next of its own) on.
+        int s = y0 / R + ((band_ - y0 / R % bands) % bands + bands) % bands;
+        for (int y = std::max(y0, s * R); y <= y1; y = y % R == R - 1 ? (s += bands) * R : y + 1) {
             double cy = y + 0.5, lo = xmin, hi = xmax;
             if (half > 0) {
                 double cx = a.x + slope * (cy - a.y);
@@ -602,7 +622,7 @@ class PngWriter final : public PathWriter {
             int x0 = std::max(0, int(std::ceil(lo - 0.5)));
             int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
             double py = cy - a.y;
-            const unsigned bandRow = unsigned(y - top_); // the band's own rows
+            const unsigned bandRow = unsigned(raster_->bandRow(y)); // the band's own rows
             std::size_t row = std::size_t(bandRow) * width_;
             double px = x0 + 0.5 - a.x;
             // Along the row the projection on the segment and the distance from its line grow
@@ -630,7 +650,7 @@ class PngWriter final : public PathWriter {
     int width_, height_;
     double radius_; // pixels
     BandInk& ink_;
-    int top_, end_; // the band's rows, from top_ to before end_
+    int band_;
     JoinedCover cover_;
     std::vector<Touched> touched_;
     uint8_t pen_[3] = {};        // the pen's ink: 255 less its red, green, blue
