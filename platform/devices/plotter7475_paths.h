@@ -39,7 +39,9 @@ class PathWriter : public SheetWriter {
     virtual void glyph(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) {}
     // A writer that draws characters stroke by stroke: the character in its cell at (x, y) would
     // leave no mark in its picture, so its strokes need not be placed (they are counted).
-    virtual bool outside(double /*x*/, double /*y*/, const Lettering&) const { return false; }
+    virtual bool outside(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) const {
+        return false;
+    }
     // Writes the end of the file after the last run.
     virtual void complete() = 0;
 

@@ -9,6 +9,7 @@
 #include "platform/formats/svg.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -516,14 +517,47 @@ class PngWriter final : public PathWriter {
         }
         at_ = to;
     }
-    // A character whose cell, widened on every side by more than its strokes reach and by the
-    // pen, crosses none of the band's rows.
-    bool outside(double x, double y, const Lettering& l) const override {
-        const double reach = 3 * (l.width + l.height); // the glyphs stay within 2.6 and 1.5 of them
-        const double top = device(x, y + reach).y, bottom = device(x, y - reach).y;
+    // A character whose strokes, with the pen around them and a pixel to spare, cross none of
+    // the band's rows: the corners of the box of its glyph, placed as PlaceGlyph places points.
+    bool outside(uint8_t c, double x, double y, const Lettering& l) const override {
+        const GlyphBox& b = GlyphBoxes()[c];
+        if (b.empty) return true;
+        const double sx = l.width / StrokeFont::kBodyWidth, sy = l.height / StrokeFont::kCapHeight;
+        const double u0 = l.width / 2 + (b.x0 - b.centre) * sx;
+        const double u1 = l.width / 2 + (b.x1 - b.centre) * sx;
+        double lo = 1e300, hi = -1e300;
+        for (double u : {u0, u1})
+            for (double v : {b.y0 * sy, b.y1 * sy}) {
+                const double py = y + u * l.dirY + v * l.dirX;
+                lo = std::min(lo, py), hi = std::max(hi, py);
+            }
         const double margin = radius_ + 2;
-        return !raster_->holdsAny(band_, int(std::floor(top - margin)),
-                                  int(std::ceil(bottom + margin)));
+        return !raster_->holdsAny(band_, int(std::floor(device(x, hi).y - margin)),
+                                  int(std::ceil(device(x, lo).y + margin)));
+    }
+    struct GlyphBox {
+        bool empty = true;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0, centre = 0; // font units
+    };
+    static const std::array<GlyphBox, 256>& GlyphBoxes() {
+        static const std::array<GlyphBox, 256> boxes = [] {
+            std::array<GlyphBox, 256> out;
+            for (int c = 0; c < 256; ++c) {
+                const FontGlyph& g = StrokeFont::Simplex().glyph(uint8_t(c));
+                GlyphBox& b = out[std::size_t(c)];
+                b.centre = g.advance / 2.0;
+                for (const std::vector<FontPoint>& s : g.strokes)
+                    for (FontPoint f : s) {
+                        b.x0 = b.empty ? f.x : std::min(b.x0, double(f.x));
+                        b.x1 = b.empty ? f.x : std::max(b.x1, double(f.x));
+                        b.y0 = b.empty ? f.y : std::min(b.y0, double(f.y));
+                        b.y1 = b.empty ? f.y : std::max(b.y1, double(f.y));
+                        b.empty = false;
+                    }
+            }
+            return out;
+        }();
+        return boxes;
     }
     void complete() override {
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
