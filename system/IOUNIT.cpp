@@ -171,12 +171,4 @@ void GetEnvVar(uint16_t nameLen, const char* name, strings::CountedString& dest)
     }
 }
 
-void PortOut(uint16_t port, uint8_t value) {
-    platform::machine().out(port, value);
-}
-
-uint8_t PortIn(uint16_t port) {
-    return platform::machine().in(port);
-}
-
 } // namespace IOUNIT

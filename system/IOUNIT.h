@@ -1,5 +1,6 @@
 // DOS call and file wrappers, the environment reader and port I/O.
 #pragma once
+#include "platform/core/machine.h"
 #include "strings/strings.h"
 
 #include <cstdint>
@@ -41,7 +42,12 @@ uint16_t FileRename(const strings::CountedString& oldName, const strings::Counte
 // The value of NAME (exact, case matters) with its terminating NUL; empty when absent or empty.
 void GetEnvVar(uint16_t nameLen, const char* name, strings::CountedString& dest);
 
-void PortOut(uint16_t port, uint8_t value);
-uint8_t PortIn(uint16_t port);
+// Port access (inline: the serial units pass here three times for every character they send).
+inline void PortOut(uint16_t port, uint8_t value) {
+    platform::machine().out(port, value);
+}
+inline uint8_t PortIn(uint16_t port) {
+    return platform::machine().in(port);
+}
 
 } // namespace IOUNIT

@@ -46,22 +46,6 @@ LineSettings Uart8250::settings() const {
     return s;
 }
 
-uint8_t Uart8250::interruptId() const {
-    if ((ier_ & 0x04) && (lsr_ & (kOverrun | kParityError | kFramingError | kBreak))) return 0x06;
-    if ((ier_ & 0x01) && (lsr_ & kDataReady)) return 0x04;
-    if ((ier_ & 0x02) && thrInterrupt_) return 0x02;
-    if ((ier_ & 0x08) && (msr_ & 0x0F)) return 0x00;
-    return 0x01; // nothing pending
-}
-
-void Uart8250::update() {
-    bool high = (mcr_ & kOut2) && !(mcr_ & kLoop) && !(interruptId() & 0x01);
-    if (high != lineHigh_) {
-        lineHigh_ = high;
-        m_.irq(irq_, high);
-    }
-}
-
 void Uart8250::fillReceiver() {
     if ((lsr_ & kDataReady) || wire_.empty()) return;
     Arrival a = wire_.front();

@@ -63,10 +63,26 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
         uint8_t byte;
         uint8_t errors;
     };
-    uint8_t interruptId() const; // the IIR value, without side effects
+    // The IIR value, without side effects. (inline, as update(): they are passed at every
+    // character sent.)
+    uint8_t interruptId() const {
+        if ((ier_ & 0x04) && (lsr_ & (kOverrun | kParityError | kFramingError | kBreak)))
+            return 0x06;
+        if ((ier_ & 0x01) && (lsr_ & kDataReady)) return 0x04;
+        if ((ier_ & 0x02) && thrInterrupt_) return 0x02;
+        if ((ier_ & 0x08) && (msr_ & 0x0F)) return 0x00;
+        return 0x01; // nothing pending
+    }
+    // Recomputes the interrupt output.
+    void update() {
+        bool high = (mcr_ & kOut2) && !(mcr_ & kLoop) && !(interruptId() & 0x01);
+        if (high != lineHigh_) {
+            lineHigh_ = high;
+            m_.irq(irq_, high);
+        }
+    }
     void fillReceiver();
     void sendChar(uint8_t byte);
-    void update(); // recomputes the interrupt output
     void settingsChanged();
 
     Machine& m_;

@@ -87,12 +87,14 @@ void Plotter7475::strokeTo(PlotPoint to) {
 void Plotter7475::handOver() {
     interpreting_.wait(); // the HP-GL before it first, so that the order stays
     inFlight_.swap(block_);
-    block_.clear();
-    interpreting_ = Workers::start([this] { hpgl_.feed(inFlight_); });
+    inFlightLength_ = blockLength_;
+    blockLength_ = 0;
+    interpreting_ =
+        Workers::start([this] { hpgl_.feed(std::string_view(inFlight_.data(), inFlightLength_)); });
 }
 
 void Plotter7475::takeBlock() {
-    if (!block_.empty()) handOver();
+    if (blockLength_ > 0) handOver();
     interpreting_.wait();
 }
 
@@ -145,10 +147,10 @@ void Plotter7475::transmit(uint8_t byte) {
     if (wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0 && byte != 0x1B &&
         byte != trigger_) {
         if (byte != enqChar_) {
-            block_ += char(byte);
+            keep(byte);
             return;
         }
-        if (block_.size() >= kHandOver) handOver();
+        if (blockLength_ >= kHandOver) handOver();
         if (kBufferSize >= blockSize_) send(ack_); // everything received fits, as below
         return;
     }

@@ -20,6 +20,7 @@
 #include "platform/devices/plotter7475_hpgl.h"
 #include "platform/formats/workers.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,10 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // Hands the HP-GL kept so far to the interpreter on a thread of the writers' pool, after
     // what was handed over before has been interpreted.
     void handOver();
+    void keep(uint8_t byte) {
+        if (blockLength_ == block_.size()) block_.resize(std::max(2 * block_.size(), kHandOver));
+        block_[blockLength_++] = char(byte);
+    }
     // Interprets the HP-GL kept so far and waits until everything received is interpreted.
     void takeBlock();
 
@@ -99,8 +104,12 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     std::string escParams_;
     bool dtr_ = false;
     bool wholeBlocks_;
-    std::string block_;    // HP-GL received and not handed over yet
-    std::string inFlight_; // HP-GL being interpreted
+    // HP-GL received and not handed over yet: the first blockLength_ characters of block_ (its
+    // room kept from block to block, so that a character is kept without a call).
+    std::string block_;
+    std::size_t blockLength_ = 0;
+    std::string inFlight_; // HP-GL being interpreted: the first inFlightLength_ characters
+    std::size_t inFlightLength_ = 0;
     Workers::Task interpreting_;
     // The blocks gathered before they go to the interpreter (about a thousand of the driver's).
     static constexpr std::size_t kHandOver = 64 * 1024;
