@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 #include <unordered_map>
 #include <utility>
 
@@ -326,23 +327,30 @@ class SheetPdf final : public PathWriter {
 // PNG: the paper at the given resolution, inked where the round tip of the pen passes. A pixel
 // takes ink in proportion to how much of it the pen covers; the cover of the segments of a stroke
 // is joined before it is inked, so that where they meet no pixel is inked twice.
-// The picture is held as the ink on the paper, 0 where there is none, so that zeroed memory is
-// white paper (which the system may hand out without touching it). It is shared by the writers that
-// ink it, each its own rows: the picture is cut into stripes of a few rows, dealt to the writers
-// in turn, so that each has a share of every part of the sheet and a character of a label, a few
-// stripes tall, concerns only some of them (the others pass over it); each writer's band keeps its
-// stripes' rows in a picture of its own, one byte a pixel while every pen taken so far was grey,
-// three (red, green, blue) from the first coloured pen on. The last to finish encodes it.
+// The picture is held as the ink on the paper, 0 where there is none, so that zeroed pages are
+// white paper. It is shared by the writers that ink it, each its own rows: the picture is cut into
+// stripes of a few rows, dealt to the writers in turn, so that each has a share of every part of
+// the sheet and a character of a label, a few stripes tall, concerns only some of them (the others
+// pass over it); each writer's band keeps its stripes' rows in a picture of its own, one byte a
+// pixel while every pen taken so far was grey, three (red, green, blue) from the first coloured pen
+// on. The last to finish encodes it.
 
-struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
+struct FreePages {
+    std::size_t bytes = 0;
+    void operator()(uint8_t* p) const { munmap(p, bytes); }
 };
-using ZeroedBytes = std::unique_ptr<uint8_t[], FreeBytes>;
+using ZeroedBytes = std::unique_ptr<uint8_t[], FreePages>;
 
+// n zeroed bytes in pages of their own, each present and writable from the start: the writers
+// ink their bands side by side, and pages first read as the shared zero page and then written
+// would each take two faults, the second a copy that flushes the page from every processor's
+// cache of addresses, all of the writers queueing for the same page table's lock.
 ZeroedBytes Zeroed(std::size_t n) {
-    auto* p = static_cast<uint8_t*>(std::calloc(std::max<std::size_t>(n, 1), 1));
-    if (!p) throw std::bad_alloc();
-    return ZeroedBytes(p);
+    n = std::max<std::size_t>(n, 1);
+    void* p =
+        mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return ZeroedBytes(static_cast<uint8_t*>(p), FreePages{n});
 }
 
 // The ink a pen leaves where it covers a of 255 of a pixel that had from; the same rounding as
