@@ -36,6 +36,9 @@ ProgressNote::~ProgressNote() {
 void ProgressNote::look() {
     const WorkProgress& p = currentProgress();
     const auto now = std::chrono::steady_clock::now();
+    // The same work as before, or none, and nothing to show yet: the note stays as it is. (The
+    // system's waits pass here at every poll: the parts looked up below are not looked for.)
+    if (p.what == seen_ && (!p.what || now - workStart_ < kShowAfter)) return;
     const auto* kb = m_.get<KeyboardBios>();
     ConsoleHost* host = kb ? kb->host() : nullptr;
     const ScreenSnapshots* snapshots = screenSnapshots(m_);
