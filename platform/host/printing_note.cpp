@@ -32,19 +32,31 @@ ConsoleHost* PrintingNote::noteHost() const {
 }
 
 void PrintingNote::printed() {
-    ++bytes_;
+    // The first byte and every 64th after it look at the clock: a page has tens of thousands,
+    // and the count is shown in KB. When the note was written (or could not be) within the
+    // last quarter of a second, it stays as it is.
+    if (bytes_++ % 64 != 0) return;
     const auto now = std::chrono::steady_clock::now();
-    changed_ = now;
-    if (shown_ && now - written_ < kRewrite) return;
+    if (now - written_ < kRewrite) return;
+    written_ = now;
     ConsoleHost* host = noteHost();
     if (!host) return;
     host->note("[printing on LPT1: " + std::to_string((bytes_ + 1023) / 1024) + " KB sent]");
     shown_ = true;
-    written_ = now;
+    seen_ = bytes_;
+    changed_ = now;
 }
 
 void PrintingNote::look() {
-    if (!shown_ || std::chrono::steady_clock::now() - changed_ < kQuiet) return;
+    if (!shown_) return;
+    // The last byte counts from the first look that finds it sent.
+    const auto now = std::chrono::steady_clock::now();
+    if (bytes_ != seen_) {
+        seen_ = bytes_;
+        changed_ = now;
+        return;
+    }
+    if (now - changed_ < kQuiet) return;
     shown_ = false;
     if (ConsoleHost* host = noteHost()) host->note({});
 }

@@ -27,6 +27,7 @@ class PrintingNote final : public HostPoller {
 
     Machine& m_;
     uint64_t bytes_ = 0;
+    uint64_t seen_ = 0; // the bytes sent when the note's look last found more
     bool shown_ = false;
     std::chrono::steady_clock::time_point changed_{}, written_{};
 };
