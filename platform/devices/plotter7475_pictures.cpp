@@ -652,9 +652,13 @@ class PngWriter final : public PathWriter {
         double half = std::abs(dy) > 1e-9 ? reach * len / std::abs(dy) : 0;
         double slope = std::abs(dy) > 1e-9 ? dx / dy : 0;
         const int R = Raster::kStripe, bands = raster_->bands;
-        // The band's stripes from the one that holds row y0 (or the next of its own) on.
+        // The band's stripes from the one that holds row y0 (or the next of its own) on; the
+        // band's own row of the stripe's first is counted along (Raster::bandRow without a
+        // division at every row).
         int s = y0 / R + ((band_ - y0 / R % bands) % bands + bands) % bands;
-        for (int y = std::max(y0, s * R); y <= y1; y = y % R == R - 1 ? (s += bands) * R : y + 1) {
+        unsigned stripeRow = unsigned(s / bands * R);
+        for (int y = std::max(y0, s * R); y <= y1;
+             y = y % R == R - 1 ? (stripeRow += R, (s += bands) * R) : y + 1) {
             double cy = y + 0.5, lo = xmin, hi = xmax;
             if (half > 0) {
                 double cx = a.x + slope * (cy - a.y);
@@ -664,7 +668,7 @@ class PngWriter final : public PathWriter {
             int x0 = std::max(0, int(std::ceil(lo - 0.5)));
             int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
             double py = cy - a.y;
-            const unsigned bandRow = unsigned(raster_->bandRow(y)); // the band's own rows
+            const unsigned bandRow = stripeRow + unsigned(y % R); // the band's own rows
             std::size_t row = std::size_t(bandRow) * width_;
             double px = x0 + 0.5 - a.x;
             // Along the row the projection on the segment and the distance from its line grow
