@@ -249,6 +249,10 @@ std::string helpText(const std::string& program, const ProgramOptions& own) {
         files += "  spurplot.hgl, .svg, .pdf, .png   the built-in plotter's commands and sheet\n";
     if (offered(kUsesPrinter, own.uses))
         files += "  printer.prn, printout.*      the printer's bytes, the printer's sheets\n";
+    const std::string device = offered(kUsesPlotter, own.uses) && offered(kUsesPrinter, own.uses)
+                                   ? "printer or serial device"
+                               : offered(kUsesPrinter, own.uses) ? "printer device"
+                                                                 : "serial device";
     return "Usage: " + program +
            " [options]\n"
            "\n"
@@ -270,12 +274,17 @@ std::string helpText(const std::string& program, const ProgramOptions& own) {
            "  1    the input ended before an answer, or the program stopped (no graphics\n"
            "       adapter, no Hercules card, a memory allocation error)\n"
            "  2    the command line was not understood, or names what cannot be used: the\n"
-           "       output folder, a printer or serial device that cannot be opened\n"
+           "       output folder, a " +
+           device +
+           " that cannot be opened\n"
            "  3    --check: an unwanted product at or above the threshold enters the filter\n"
            "       window (each is named on standard error)\n"
            "  70   an internal failure\n"
            "  74   output was lost (the run itself ended well): a file, the transcript on\n"
-           "       standard output, what the plotter's pseudo-terminal did not read\n"
+           "       standard output" +
+           (offered(kUsesPlotter, own.uses) ? ", what the plotter's pseudo-terminal did not read"
+                                            : "") +
+           "\n"
            "  106, 201, 200, 205, 207   an answer that is not a number, out of range; a\n"
            "       division by zero, a floating point overflow, an invalid operation\n"
            "  129  stopped by SIGHUP or the window's display closed\n"
