@@ -395,23 +395,20 @@ void WriteLoRanking(const std::vector<LoRank>& ranks, TableFormat format, const 
             JsonProduct(out, r.wanted);
             // An L.O. with no wanted product has no plan: null, as the CSV leaves it empty (a 0
             // would read as a clean plan).
+            auto orNull = [&out](bool known, const auto& value) {
+                if (known)
+                    out << value;
+                else
+                    out << "null";
+            };
             out << ", \"in_window\": ";
-            if (r.wanted)
-                out << r.inWindow;
-            else
-                out << "null";
+            orNull(bool(r.wanted), r.inWindow);
             out << ", \"worst_dbc\": ";
-            if (r.worstDbc)
-                out << *r.worstDbc;
-            else
-                out << "null";
+            orNull(bool(r.worstDbc), r.worstDbc.value_or(0));
             out << ", \"worst_product\": ";
             JsonProduct(out, r.worstProduct);
             out << ", \"widest_clean\": ";
-            if (r.wanted)
-                out << r.widestClean;
-            else
-                out << "null";
+            orNull(bool(r.wanted), r.widestClean);
             out << "}";
         }
         out << (first ? "]\n}\n" : "\n  ]\n}\n");

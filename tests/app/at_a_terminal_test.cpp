@@ -79,6 +79,15 @@ TEST_F(AtATerminal, TheDialogStaysAfterAnErrorStop) {
     }
 }
 
+// The typical dialog up to the filled-in diagram, with an input tic spacing of 1e-7: 160 million
+// tics to walk once its key is pressed.
+std::vector<Step> LongAxisWalk() {
+    std::vector<Step> steps(kDialog.begin(), kDialog.end() - 1);
+    for (Step& s : steps)
+        if (s.prompt == "INPUT FREQUENCY AXIS TIC SPACING =") s.answer = "1e-7";
+    return steps;
+}
+
 // Ctrl-C at a question, at a picture's key wait, in the middle of a long chart and of a walk of
 // millions of tics: one message, exit code 130, soon.
 TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
@@ -100,18 +109,7 @@ TEST_F(AtATerminal, CtrlCStopsWith130Everywhere) {
           {"OUTPUT FREQUENCY AXIS TIC SPACING =", "100"},
           {"DRAW GRIDS (Y/N) ?", "N"},
           {"screen-2.png", ""}}},
-        {"in a long axis walk",
-         {{"screen-1.png", ""},
-          {"MAX INPUT FREQUENCY =", "18"},
-          {"MIN INPUT FREQUENCY =", "2"},
-          {"L.O. FREQUENCY =", "20"},
-          {"MAX OUTPUT FREQUENCY =", "6"},
-          {"MIN OUTPUT FREQUENCY =", "0.5"},
-          {"MAX ORDER =", "5"},
-          {"INPUT FREQUENCY AXIS TIC SPACING =", "1e-7"},
-          {"OUTPUT FREQUENCY AXIS TIC SPACING =", "0.5"},
-          {"DRAW GRIDS (Y/N) ?", "Y"},
-          {"screen-2.png", ""}}},
+        {"in a long axis walk", LongAxisWalk()},
     };
     for (const Case& c : cases) {
         auto t = Start("spurscope");
