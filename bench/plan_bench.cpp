@@ -3,6 +3,7 @@
 // kept), and the L.O. search over 10,000 L.O. values.
 #include "planner/plan.h"
 #include "planner/plan_table.h"
+#include "tests/support/typical_plan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,20 +13,8 @@ planner::Decimal D(const char* text) {
     return *planner::ParseDecimal(text);
 }
 
-// Input 2 to 18, L.O. 20, output 0.5 to 6, filter window input 4.5 to 15.5, output 1.25 to 5.25.
 planner::PlanRequest Typical(int order) {
-    planner::PlanRequest r;
-    auto& w = r.window;
-    w.minInput = D("2");
-    w.maxInput = D("18");
-    w.minOutput = D("0.5");
-    w.maxOutput = D("6");
-    w.lo = D("20");
-    w.maxOrder = order;
-    w.inputFilter = planner::Boundaries{D("4.5"), D("15.5")};
-    w.outputFilter = planner::Boundaries{D("1.25"), D("5.25")};
-    w.chart = {2, 18, 0.5f, 6, 20};
-    return r;
+    return testsupport::TypicalPlanRequest(order);
 }
 
 void Table(benchmark::State& st, planner::TableFormat format) {

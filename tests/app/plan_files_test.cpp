@@ -7,6 +7,7 @@
 #include "planner/plan.h"
 #include "support/png_pixels.h"
 #include "support/program_run.h"
+#include "support/typical_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,8 @@ namespace {
 
 using testsupport::ReadFile;
 
-planner::Decimal D(const char* text) {
-    return planner::ParseDecimal(text).value();
-}
-
-planner::PlanRequest Typical() {
-    planner::PlanRequest r;
-    auto& w = r.window;
-    w.minInput = D("2");
-    w.maxInput = D("18");
-    w.minOutput = D("0.5");
-    w.maxOutput = D("6");
-    w.lo = D("20");
-    w.maxOrder = 5;
-    w.inputFilter = planner::Boundaries{D("4.5"), D("15.5")};
-    w.outputFilter = planner::Boundaries{D("1.25"), D("5.25")};
-    w.chart = {2, 18, 0.5f, 6, 20};
-    return r;
-}
-
 TEST(PlanFiles, TheTypicalChartNamesItsProductsAndItsLabelsDoNotOverlap) {
-    const planner::Plan plan(Typical());
+    const planner::Plan plan(testsupport::TypicalPlanRequest());
     const plan_chart::ChartInput in = app::ChartInputOf(plan, {{}, "", "MHz", ""});
     const plan_chart::Scene s = plan_chart::LayOut(in);
     std::vector<std::string> names, labels;

@@ -1,6 +1,7 @@
 #include "planner/plan.h"
 #include "planner/plan_table.h"
 #include "support/csv.h"
+#include "support/typical_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,8 @@ Decimal D(const char* text) {
     return d.value_or(Decimal{});
 }
 
-// The typical chart: input 2 to 18, output 0.5 to 6, filter window input 4.5 to 15.5, output
-// 1.25 to 5.25.
 PlanRequest Typical(int order = 5, const char* lo = "20") {
-    PlanRequest r;
-    auto& w = r.window;
-    w.minInput = D("2");
-    w.maxInput = D("18");
-    w.minOutput = D("0.5");
-    w.maxOutput = D("6");
-    w.lo = D(lo);
-    w.maxOrder = order;
-    w.inputFilter = planner::Boundaries{D("4.5"), D("15.5")};
-    w.outputFilter = planner::Boundaries{D("1.25"), D("5.25")};
-    w.chart = {2, 18, 0.5f, 6, float(w.lo.Value())};
-    return r;
+    return testsupport::TypicalPlanRequest(order, lo);
 }
 
 // The example spur table of the repository's planner/examples (its numbers made up).
