@@ -51,8 +51,7 @@ void Memory::fill(uint32_t linear, uint8_t v, std::size_t n) {
     while (n > 0) {
         const std::size_t run = InPage(linear, n);
         if (window_ && inWindow(linear)) {
-            for (std::size_t i = 0; i < run; ++i)
-                write8(uint32_t(linear + i), v);
+            window_->windowFill(uint16_t(linear), v, run);
         } else if (writable_[(linear & (kSize - 1)) >> kPageShift]) {
             std::memset(&bytes_[decode(linear)], v, run);
         }

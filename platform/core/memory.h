@@ -19,6 +19,12 @@ class MemoryWindow {
     virtual ~MemoryWindow() = default;
     virtual uint8_t windowRead(uint16_t offset) = 0;
     virtual void windowWrite(uint16_t offset, uint8_t value) = 0;
+    // n writes of the same value from the offset on, as one write after another would leave them
+    // (n not past the bank's end).
+    virtual void windowFill(uint16_t offset, uint8_t value, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            windowWrite(uint16_t(offset + i), value);
+    }
 };
 
 class Memory {

@@ -36,6 +36,9 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
     // MemoryWindow: the CPU's view of A000h.
     uint8_t windowRead(uint16_t offset) override { return planes.cpuRead(offset); }
     void windowWrite(uint16_t offset, uint8_t value) override { planes.cpuWrite(offset, value); }
+    void windowFill(uint16_t offset, uint8_t value, std::size_t n) override {
+        planes.cpuFill(offset, value, n);
+    }
 
     // GraphicsAdapter.
     bool graphicsShown() const override { return planarShown() || cgaPageShown(); }

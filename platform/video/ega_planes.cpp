@@ -1,5 +1,7 @@
 #include "platform/video/ega_planes.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -44,39 +46,50 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
     return match;
 }
 
-void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
-    const uint8_t mapMask = sequencer_.mapMask();
+// Computed for every write; inlined into the two writers.
+inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
+    std::array<uint8_t, 4> out;
     const unsigned writeMode = gc_[Gc::kMode] & 0x03;
     const auto function = EgaFunction((gc_[Gc::kDataRotate] >> 3) & 0x03);
+    const uint8_t mask = gc_[Gc::kBitMask];
     if (writeMode == 2 && function == EgaFunction::Replace) {
         // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
         // takes its colour bit where the mask is set and keeps its latch elsewhere.
-        const uint8_t mask = gc_[Gc::kBitMask];
         for (int p = 0; p < 4; ++p)
-            if (mapMask >> p & 1)
-                planes_[p][offset] =
-                    uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
-        return;
+            out[p] = uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
+        return out;
     }
     const uint8_t rotated = Rotate(value, gc_[Gc::kDataRotate]);
     for (int p = 0; p < 4; ++p) {
-        if ((mapMask >> p & 1) == 0) continue;
-        uint8_t out;
         if (writeMode == 1) {
-            out = latches_[p];
-        } else {
-            uint8_t data;
-            if (writeMode == 2)
-                data = AllBits(value >> p & 1);
-            else if (gc_[Gc::kEnableSetReset] >> p & 1)
-                data = AllBits(gc_[Gc::kSetReset] >> p & 1);
-            else
-                data = rotated;
-            data = Combine(function, data, latches_[p]);
-            out = uint8_t((data & gc_[Gc::kBitMask]) | (latches_[p] & ~gc_[Gc::kBitMask]));
+            out[p] = latches_[p];
+            continue;
         }
-        planes_[p][offset] = out;
+        uint8_t data;
+        if (writeMode == 2)
+            data = AllBits(value >> p & 1);
+        else if (gc_[Gc::kEnableSetReset] >> p & 1)
+            data = AllBits(gc_[Gc::kSetReset] >> p & 1);
+        else
+            data = rotated;
+        data = Combine(function, data, latches_[p]);
+        out[p] = uint8_t((data & mask) | (latches_[p] & ~mask));
     }
+    return out;
+}
+
+void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
+    const std::array<uint8_t, 4> out = written(value);
+    const uint8_t mapMask = sequencer_.mapMask();
+    for (int p = 0; p < 4; ++p)
+        if (mapMask >> p & 1) planes_[p][offset] = out[p];
+}
+
+void EgaPlanes::cpuFill(uint16_t offset, uint8_t value, std::size_t n) {
+    const std::array<uint8_t, 4> out = written(value);
+    const uint8_t mapMask = sequencer_.mapMask();
+    for (int p = 0; p < 4; ++p)
+        if (mapMask >> p & 1) std::fill_n(planes_[p].begin() + offset, n, out[p]);
 }
 
 uint8_t EgaPlanes::colourAt(uint16_t offset, int bit) const {

@@ -8,6 +8,7 @@
 #include "platform/video/ega_sequencer.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -24,6 +25,9 @@ class EgaPlanes {
     uint8_t cpuRead(uint16_t offset);
     // A CPU write at the offset, through the write mode, function and masks.
     void cpuWrite(uint16_t offset, uint8_t value);
+    // n CPU writes of the same value from the offset on (n not past the planes' end): a write
+    // changes no latch, so each plane takes the same byte all along.
+    void cpuFill(uint16_t offset, uint8_t value, std::size_t n);
 
     uint8_t plane(int p, uint16_t offset) const { return planes_[p][offset]; }
     void setPlane(int p, uint16_t offset, uint8_t v) { planes_[p][offset] = v; }
@@ -33,6 +37,9 @@ class EgaPlanes {
     void clear();
 
   private:
+    // The byte each plane takes from a CPU write of the value (the map mask not applied).
+    std::array<uint8_t, 4> written(uint8_t value) const;
+
     const EgaSequencer& sequencer_;
     const EgaGraphicsController& gc_;
     std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};

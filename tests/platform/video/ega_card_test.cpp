@@ -1,6 +1,7 @@
-// The EGA card: graphics controller write and read modes with the bit mask and map mask, the
-// attribute controller's address/data flip-flop, the BIOS's mode 10h and palette calls through
-// the ports, the mode 10h picture and the colour CRT controller.
+// The EGA card: graphics controller write and read modes with the bit mask and map mask (a
+// write and a block fill alike), the attribute controller's address/data flip-flop, the BIOS's
+// mode 10h and palette calls through the ports, the mode 10h picture and the colour CRT
+// controller.
 #include "platform/board/board.h"
 #include "platform/core/machine.h"
 #include "platform/video/ega_card.h"
@@ -181,6 +182,19 @@ TEST_F(EgaCardTest, WriteModesCombineCpuDataLatchesAndMasks) {
         (void)Read(0);
         Write(c.writeOffset, c.value);
         EXPECT_EQ(Planes(c.writeOffset), c.expected);
+
+        // A block fill over two pages (as the BIOS clears the planes) leaves every byte as that
+        // one write did, and nothing beside the block.
+        const uint16_t first = 0x0FF0, last = 0x2010;
+        for (uint32_t o = first - 1; o <= last + 1u; ++o)
+            Preset(uint16_t(o), c.writeOffset == 0 ? kLatches : kTarget);
+        Preset(0, kLatches);
+        (void)Read(0);
+        m->mem.fill(FarPtr{0xA000, first}.linear(), c.value, last - first + 1u);
+        for (uint32_t o = first; o <= last; ++o)
+            ASSERT_EQ(Planes(uint16_t(o)), c.expected) << "offset " << o;
+        EXPECT_EQ(Planes(first - 1), c.writeOffset == 0 ? kLatches : kTarget);
+        EXPECT_EQ(Planes(last + 1), c.writeOffset == 0 ? kLatches : kTarget);
     }
 }
 
@@ -255,7 +269,7 @@ TEST_F(EgaCardTest, ModeTenShowsThePlanesThroughThePalette) {
 
 TEST_F(EgaCardTest, ModeSixShowsTheCgaPageAtB800) {
     Video(0x0006);
-    m->mem.write8(FarPtr{0xB800, 0}, 0x80);     // row 0, pixel 0
+    m->mem.write8(FarPtr{0xB800, 0}, 0x80);      // row 0, pixel 0
     m->mem.write8(FarPtr{0xB800, 0x2000}, 0x01); // row 1, pixel 7
     ASSERT_TRUE(card->graphicsShown()) << "the graphics controller maps B800h in graphics";
     platform::ScreenPicture pic = card->picture();
