@@ -372,11 +372,19 @@ void Invert(const uint8_t* __restrict from, uint8_t* __restrict to, std::size_t 
 }
 
 struct BandInk {
-    BandInk(int width, int bandRows)
-        : rows(bandRows), pixels(std::size_t(width) * bandRows), ink(Zeroed(pixels)) {}
+    BandInk(int width, int bandRows) : rows(bandRows), pixels(std::size_t(width) * bandRows) {}
+    // The band's picture, made by its writer on its own thread when it first inks or finishes (so
+    // that the bands' pages are taken side by side, not by the plot's first step).
+    void ready() {
+        if (!ink) ink = Zeroed(pixels * (colour ? 3 : 1));
+    }
     // From one byte a pixel to three, every pixel as it was.
     void makeColour() {
         if (colour) return;
+        if (!ink) {
+            colour = true;
+            return;
+        }
         ZeroedBytes rgb = Zeroed(3 * pixels);
         for (std::size_t i = 0; i < pixels; ++i)
             if (uint8_t v = ink[i]) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = v;
@@ -505,6 +513,7 @@ class PngWriter final : public PathWriter {
         for (int k = 0; k < 3; ++k)
             pen_[k] = uint8_t(255 - std::lround((k == 0 ? c.r : k == 1 ? c.g : c.b) * 255));
         if (pen_[0] != pen_[1] || pen_[1] != pen_[2]) ink_.makeColour();
+        ink_.ready();
         dashes_.clear();
         for (double d : DashLengths(style))
             dashes_.push_back(d * scale_);
@@ -568,6 +577,7 @@ class PngWriter final : public PathWriter {
         return boxes;
     }
     void complete() override {
+        ink_.ready();
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
             raster_->file.write(raster_->encode());
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 #include <zlib.h>
 
 namespace platform {
@@ -25,6 +26,7 @@ constexpr std::size_t kMostStep = std::numeric_limits<uInt>::max() / 2 + 1;
 
 struct Deflater::Stream {
     z_stream z{};
+    int kind = 0; // the form and tables it was started with
     bool started = false;
     bool done = false;
     // Where zlib writes before the bytes are appended to the caller's string: made once, so
@@ -32,7 +34,55 @@ struct Deflater::Stream {
     std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kOutStep);
 };
 
-Deflater::Deflater(Form form, Tables tables) : z_(new Stream) {
+namespace {
+
+// A stream is costly to start: zlib's tables, a few hundred kilobytes of fresh pages to fault in
+// and, when they are given back, to take away from every thread's view of memory. A stream that
+// ended well is reset (so that it makes what a new one would) and kept for the next deflater of
+// its kind on the same thread; a thread keeps a few.
+class SpareStreams {
+  public:
+    ~SpareStreams() {
+        for (Deflater::Stream* s : kept_)
+            End(s);
+    }
+    Deflater::Stream* take(int kind) {
+        for (std::size_t i = kept_.size(); i-- > 0;) {
+            if (kept_[i]->kind != kind) continue;
+            Deflater::Stream* s = kept_[i];
+            kept_.erase(kept_.begin() + std::ptrdiff_t(i));
+            return s;
+        }
+        return nullptr;
+    }
+    void give(Deflater::Stream* s) {
+        if (kept_.size() < kMostKept && deflateReset(&s->z) == Z_OK) {
+            s->done = false;
+            kept_.push_back(s);
+        } else {
+            End(s);
+        }
+    }
+    static void End(Deflater::Stream* s) {
+        if (s->started) deflateEnd(&s->z);
+        delete s;
+    }
+
+  private:
+    static constexpr std::size_t kMostKept = 4;
+    std::vector<Deflater::Stream*> kept_;
+};
+
+thread_local SpareStreams tSpares;
+
+} // namespace
+
+Deflater::Deflater(Form form, Tables tables) {
+    const int kind = int(form) * 3 + int(tables);
+    z_ = tSpares.take(kind);
+    if (z_) return;
+    z_ = new Stream;
+    z_->kind = kind;
     const int bits = form == Form::bare ? -kWindowBits : kWindowBits;
     const int memLevel = tables == Tables::small ? kSmallMemLevel : kStandardMemLevel;
     const int strategy = tables == Tables::runs ? Z_RLE : Z_DEFAULT_STRATEGY;
@@ -43,8 +93,10 @@ Deflater::Deflater(Form form, Tables tables) : z_(new Stream) {
 }
 
 Deflater::~Deflater() {
-    if (z_->started) deflateEnd(&z_->z);
-    delete z_;
+    if (z_->started && ok())
+        tSpares.give(z_);
+    else
+        SpareStreams::End(z_);
 }
 
 bool Deflater::add(std::string_view bytes, std::string& out, DeflateFlush flush) {

@@ -40,8 +40,9 @@ class Deflater {
     // "zlib: cannot start compressing", "zlib: compression failed"; empty while ok().
     std::string error() const { return error_ ? error_ : ""; }
 
+    struct Stream; // zlib's, kept for the next deflater of its kind on its thread
+
   private:
-    struct Stream;
     Stream* z_;
     const char* error_ = nullptr;
 };

@@ -94,6 +94,34 @@ TEST(Deflate, BarePartsMakeOneZlibStreamWithTheCombinedChecksum) {
                              uInt(a.size() + b.size()))));
 }
 
+TEST(Deflate, EachDeflaterStartsAFreshStreamWhateverTheOneBeforeLeft) {
+    // Deflaters one after another on a thread: each makes the stream a first one makes, also
+    // after one was given up half way, one failed, or one of other tables came between.
+    const std::string text = SomeText(5000);
+    auto compressed = [&](Deflater::Tables tables) {
+        std::string out;
+        Deflater d(Deflater::Form::bare, tables);
+        EXPECT_TRUE(d.add(text, out, DeflateFlush::finish));
+        return out;
+    };
+    const std::string first = compressed(Deflater::Tables::runs);
+    {
+        Deflater halfWay(Deflater::Form::bare, Deflater::Tables::runs);
+        std::string out;
+        ASSERT_TRUE(halfWay.add(std::string_view(text).substr(0, 3000), out));
+    }
+    EXPECT_EQ(compressed(Deflater::Tables::runs), first);
+    {
+        Deflater failed(Deflater::Form::bare, Deflater::Tables::runs);
+        std::string out;
+        ASSERT_TRUE(failed.add("text", out, DeflateFlush::finish));
+        EXPECT_FALSE(failed.add("more", out));
+    }
+    EXPECT_EQ(compressed(Deflater::Tables::standard), compressed(Deflater::Tables::standard));
+    EXPECT_EQ(compressed(Deflater::Tables::runs), first);
+    EXPECT_EQ(Inflate(first, true), text);
+}
+
 TEST(Deflate, AStreamFinishedTakesNoMore) {
     Deflater d;
     std::string out;
