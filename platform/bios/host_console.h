@@ -22,6 +22,8 @@ class ConsoleHost {
     virtual void refresh() {}
     // A one-line note for the person at the host while the system waits (empty: take it away).
     virtual void note(const std::string& text) { (void)text; }
+    // Whether notes reach anyone (not where the host keeps no screen of its own).
+    virtual bool showsNotes() const { return true; }
     // The bytes the system wrote to standard output, for a host that keeps a transcript.
     virtual void transcript(const uint8_t* bytes, std::size_t n) {
         (void)bytes;

@@ -34,6 +34,10 @@ std::atomic<uint64_t> bytesWritten{0};
 // Files may fail in the threads that draw the plotter's pictures.
 std::mutex recordLock;
 
+// Counts the clearings of the records, so that a place kept in records since cleared is not
+// taken.
+uint64_t recordsGeneration = 0;
+
 void record(const std::string& path, OutputState state, const std::string& reason = {}) {
     std::lock_guard lock(recordLock);
     run().records.push_back({path, state, reason});
@@ -85,7 +89,7 @@ std::string listPaths(const std::vector<std::string>& paths) {
 
 } // namespace
 
-OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, Target target, Listed listed) : path_(std::move(path)) {
     struct stat st {};
     const bool exists = ::stat(path_.c_str(), &st) == 0;
     const bool device = target == Target::Device || (exists && !S_ISREG(st.st_mode));
@@ -129,7 +133,27 @@ OutputFile::OutputFile(std::string path, Target target) : path_(std::move(path))
         reason_ = "the run was stopped before it was opened";
         closed_ = true;
         record(path_, OutputState::Incomplete);
+        return;
     }
+    if (listed == Listed::whereOpened) {
+        // Its place, as a file still open at a stop is listed until it is closed.
+        std::lock_guard lock(recordLock);
+        place_ = run().records.size();
+        placeGeneration_ = recordsGeneration;
+        run().records.push_back(
+            {partPath_.empty() ? path_ : partPath_, OutputState::Incomplete, {}});
+    }
+}
+
+void OutputFile::list(const std::string& path, OutputState state, const std::string& reason) {
+    {
+        std::lock_guard lock(recordLock);
+        if (place_ < run().records.size() && placeGeneration_ == recordsGeneration) {
+            run().records[place_] = {path, state, reason};
+            return;
+        }
+    }
+    record(path, state, reason);
 }
 
 OutputFile::~OutputFile() {
@@ -147,7 +171,7 @@ void OutputFile::fail(std::string reason) {
         fd_ = -1;
     }
     if (!partPath_.empty()) ::unlink(partPath_.c_str()); // no part of a lost file is left
-    record(path_, OutputState::Failed, reason_);
+    list(path_, OutputState::Failed, reason_);
 }
 
 void OutputFile::failWithErrno() {
@@ -209,9 +233,9 @@ bool OutputFile::close() {
     closed_ = true;
     if (!ok()) return false;
     if (stopped)
-        record(partPath_.empty() ? path_ : partPath_, OutputState::Incomplete);
+        list(partPath_.empty() ? path_ : partPath_, OutputState::Incomplete);
     else
-        record(path_, OutputState::Ok);
+        list(path_, OutputState::Ok);
     return true;
 }
 
@@ -244,6 +268,8 @@ const std::vector<OutputRecord>& outputRecords() {
 }
 
 void clearOutputRecords() {
+    std::lock_guard lock(recordLock);
+    ++recordsGeneration;
     run() = RunOutputs{};
     bytesWritten = 0;
 }

@@ -33,7 +33,12 @@ class OutputFile {
     // must name (a printer) is never created, and one that cannot be opened is not recorded (the
     // caller names it and ends the run).
     enum class Target { File, Stream, Device };
-    explicit OutputFile(std::string path, Target target = Target::File);
+    // Where the file stands in the records: where it was closed (or failed), or where it was
+    // opened (a file finished on another thread while the run goes on keeps its place before the
+    // files opened after it).
+    enum class Listed { whereClosed, whereOpened };
+    explicit OutputFile(std::string path, Target target = Target::File,
+                        Listed listed = Listed::whereClosed);
     // Closes the file if it is still open.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -58,6 +63,8 @@ class OutputFile {
 
   private:
     void failWithErrno();
+    // Records how the file ended: at its place, if it keeps one, else after the others.
+    void list(const std::string& path, OutputState state, const std::string& reason = {});
     // Hands n bytes to the system; false (and the file lost) when it does not take them.
     bool writeOut(const char* data, std::size_t n);
 
@@ -67,7 +74,9 @@ class OutputFile {
     std::string buffer_;
     int fd_ = -1;
     bool closed_ = false;
-    bool going_ = false; // in the destructor: no stop is taken there
+    bool going_ = false;                  // in the destructor: no stop is taken there
+    std::size_t place_ = std::size_t(-1); // in the records, when listed where opened
+    uint64_t placeGeneration_ = 0;
 };
 
 // The file called name in folder, as the user would write it: "." adds nothing, an absolute name
@@ -78,7 +87,8 @@ std::string outputPath(const std::string& folder, const std::string& name);
 // made in it; false with the reason ("Permission denied", "Not a directory") when not.
 bool prepareOutputFolder(const std::string& folder, std::string& reason);
 
-// Every output file of the run, in the order they were closed (failed ones when they failed).
+// Every output file of the run, in the order they were closed (failed ones when they failed;
+// those listed where opened in the order they were opened).
 const std::vector<OutputRecord>& outputRecords();
 void clearOutputRecords();
 // From now on files that are closed (or still open at the end) are incomplete: the run was

@@ -150,7 +150,10 @@ void Plotter7475::transmit(uint8_t byte) {
             keep(byte);
             return;
         }
-        if (blockLength_ >= kHandOver) handOver();
+        if (blockLength_ >= handOverAt_) {
+            handOver();
+            handOverAt_ = std::min(2 * handOverAt_, kHandOver);
+        }
         if (kBufferSize >= blockSize_) send(ack_); // everything received fits, as below
         return;
     }

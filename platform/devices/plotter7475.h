@@ -111,8 +111,13 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     std::string inFlight_; // HP-GL being interpreted: the first inFlightLength_ characters
     std::size_t inFlightLength_ = 0;
     Workers::Task interpreting_;
-    // The blocks gathered before they go to the interpreter (about a thousand of the driver's).
+    // The most blocks gathered before they go to the interpreter (about a thousand of the
+    // driver's).
     static constexpr std::size_t kHandOver = 64 * 1024;
+    // The first blocks go over sooner, a kilobyte and then twice as much each time, so that the
+    // pictures of a small plot are drawn while the system is still sending it.
+    static constexpr std::size_t kFirstHandOver = 1024;
+    std::size_t handOverAt_ = kFirstHandOver;
 };
 
 } // namespace platform

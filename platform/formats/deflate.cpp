@@ -31,7 +31,9 @@ struct Deflater::Stream {
     bool done = false;
     // Where zlib writes before the bytes are appended to the caller's string: made once, so
     // that a call for a few bytes neither clears nor grows the string by a whole step.
-    std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(kOutStep);
+    // Not cleared: only its first bytes are written by most streams, and the pages of the rest are
+    // not taken.
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[kOutStep]};
 };
 
 namespace {

@@ -3,23 +3,117 @@
 #include "platform/bios/keyboard_bios.h"
 #include "platform/bios/video_bios.h"
 #include "platform/core/output_file.h"
+#include "platform/formats/workers.h"
 #include "platform/host/screen_png.h"
 
+#include <system_error>
 #include <utility>
 
 namespace platform {
 
-std::string ScreenSnapshots::save() {
-    const std::string path =
-        outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
-    const std::string png = raw_ ? screenPicturePng(shot_) : monitorPicturePng(shot_);
-    OutputFile out(path);
+// A picture being encoded and written on a thread of the pool: the file, listed where it was
+// opened, the picture, and whether the file was written whole.
+struct ScreenSnapshots::Pending {
+    explicit Pending(const std::string& path)
+        : file(path, OutputFile::Target::File, OutputFile::Listed::whereOpened) {}
+    OutputFile file;
+    ScreenPicture picture;
+    bool written = false;
+    Workers::Task task;
+};
+
+ScreenSnapshots::ScreenSnapshots(Machine& m, bool raw) : m_(m), raw_(raw) {
+    m_.addKeyWaitObserver(this);
+    // Storage for two pictures of the largest screen, its pages taken on a thread of the pool
+    // while the system starts (a page first touched costs more than the pixels written on it).
+    for (Prepared& p : prepared_) {
+        try {
+            p.task = Workers::start([&p] { p.pixels.resize(720 * 350); });
+        } catch (const std::system_error&) {
+            // no thread to be had: the pictures take their storage when they are taken
+        }
+    }
+}
+
+ScreenSnapshots::~ScreenSnapshots() {
+    m_.removeKeyWaitObserver(this);
+    settle();
+    for (Prepared& p : prepared_)
+        p.task.wait();
+}
+
+namespace {
+
+// Encodes the picture into the file and closes it: true when it was written whole.
+bool WritePicture(const ScreenPicture& picture, bool raw, OutputFile& out) {
+    const std::string png = raw ? screenPicturePng(picture) : monitorPicturePng(picture);
     if (png.empty()) out.fail("the picture could not be encoded");
     out.write(png);
-    if (!out.close()) return {};
+    return out.close();
+}
+
+// Whether a note reaches anyone: a picture is then written before it is named there.
+bool NotesShown(const KeyboardBios* kb) {
+    return kb && kb->host() && kb->host()->showsNotes();
+}
+
+} // namespace
+
+std::string ScreenSnapshots::save(bool inBackground) {
+    settle();
+    const std::string path =
+        outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
+    if (inBackground) {
+        auto pending = std::make_unique<Pending>(path);
+        std::swap(pending->picture, shot_);
+        Pending& p = *pending;
+        try {
+            p.task = Workers::start(
+                [&p, raw = raw_] { p.written = WritePicture(p.picture, raw, p.file); });
+        } catch (const std::system_error&) {
+            p.written = WritePicture(p.picture, raw_, p.file); // no thread to be had
+        }
+        pending_ = std::move(pending);
+        return path;
+    }
+    OutputFile out(path);
+    if (!WritePicture(shot_, raw_, out)) return {};
     ++saved_;
     std::swap(lastSaved_, shot_.pixels);
     return path;
+}
+
+void ScreenSnapshots::settle() {
+    if (!pending_) return;
+    std::unique_ptr<Pending> p = std::move(pending_);
+    try {
+        p->task.wait();
+    } catch (...) {
+        p->file.fail("the picture could not be encoded");
+        p->written = false;
+    }
+    if (!p->written) {
+        spares_.push_back(std::move(p->picture.pixels));
+        return;
+    }
+    ++saved_;
+    // The pixels saved are kept to compare, and the storage of those before is kept for a shot.
+    if (lastSaved_.capacity() > 0) spares_.push_back(std::move(lastSaved_));
+    lastSaved_ = std::move(p->picture.pixels);
+}
+
+void ScreenSnapshots::capture(GraphicsAdapter& shown) {
+    // Into storage whose pages are taken already.
+    if (shot_.pixels.capacity() == 0 && !spares_.empty()) {
+        shot_.pixels = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    for (Prepared& p : prepared_) {
+        if (shot_.pixels.capacity() > 0) break;
+        p.task.wait();
+        std::swap(shot_.pixels, p.pixels);
+    }
+    shown.capture(shot_);
 }
 
 void ScreenSnapshots::keyWanted() {
@@ -36,10 +130,11 @@ void ScreenSnapshots::keyWanted() {
         m_.hostCheckNow();
         kb->dropTypedAhead();
     }
-    shown->capture(shot_);
-    const std::string path = save();
+    capture(*shown);
+    const bool told = NotesShown(kb);
+    const std::string path = save(!told);
     if (path.empty()) return;
-    if (kb && kb->host()) {
+    if (told) {
         kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");
         noted_ = true;
     }
@@ -59,8 +154,12 @@ bool ScreenSnapshots::saveChangedBesideText() {
     if (!video || !displays || !video->textPageVisible()) return false;
     GraphicsAdapter* shown = displays->pictureShown();
     if (!shown) return false;
-    shown->capture(shot_);
-    if (shot_.pixels != lastSaved_) save();
+    capture(*shown);
+    settle();
+    if (shot_.pixels != lastSaved_) {
+        const auto* kb = m_.get<KeyboardBios>();
+        save(!NotesShown(kb));
+    }
     return true;
 }
 

@@ -5,11 +5,17 @@
 // a monochrome display of its own, the colour display's picture goes on the same numbered files
 // whenever the system waits for an answer line and the picture has changed since the last one
 // saved (the system does not wait for a key there: the chart simply stays on the colour display).
+// With nobody to tell that a picture was saved (no keys typed one by one), the picture is encoded
+// and written on a thread of the writers' pool while the system goes on; it keeps its place among
+// the files of the run, and the next picture, a look at saved() or the keeper's end waits for it.
 #pragma once
 #include "platform/core/machine.h"
+#include "platform/formats/workers.h"
 #include "platform/video/display.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +24,8 @@ namespace platform {
 class ScreenSnapshots final : public KeyWaitObserver {
   public:
     // raw: the pictures one pixel per pixel of the adapter, not at the monitor's 4:3.
-    ScreenSnapshots(Machine& m, bool raw) : m_(m), raw_(raw) { m_.addKeyWaitObserver(this); }
-    ~ScreenSnapshots() override { m_.removeKeyWaitObserver(this); }
+    ScreenSnapshots(Machine& m, bool raw);
+    ~ScreenSnapshots() override;
     ScreenSnapshots(const ScreenSnapshots&) = delete;
     ScreenSnapshots& operator=(const ScreenSnapshots&) = delete;
     // The system asks for a key. The first ask of a wait saves the shown graphics picture, if any.
@@ -29,22 +35,40 @@ class ScreenSnapshots final : public KeyWaitObserver {
     // The system waits for an answer line.
     void answerWanted() override;
     // How many pictures were saved.
-    int saved() const { return saved_; }
+    int saved() {
+        settle();
+        return saved_;
+    }
     // True from the first ask for a key until a key is handed over.
     bool waiting() const { return waiting_; }
 
   private:
+    struct Pending;
     // Saves shot_ as the next numbered file; its path, or empty when it was not written. Its
-    // pixels then become lastSaved_ (and shot_ takes the storage of the ones before).
-    std::string save();
+    // pixels then become lastSaved_ (and shot_ takes the storage of the ones before). In the
+    // background: the file is opened and the rest left to a thread of the pool (the path is then
+    // the one it will have).
+    std::string save(bool inBackground);
+    // Waits for the picture being written in the background, if any, and takes in how it went.
+    void settle();
+    // Takes the shown picture into shot_.
+    void capture(GraphicsAdapter& shown);
     // With the text page on a display of its own beside a shown picture: saves the picture when
     // it has changed since the last one saved, and answers true. False on any other machine.
     bool saveChangedBesideText();
 
     Machine& m_;
     bool raw_;
-    ScreenPicture shot_;              // the picture taken at the wait
-    std::vector<uint32_t> lastSaved_; // the pixels of the last picture saved
+    ScreenPicture shot_;                        // the picture taken at the wait
+    std::vector<uint32_t> lastSaved_;           // the pixels of the last picture saved
+    std::vector<std::vector<uint32_t>> spares_; // storage for the next shots
+    // The first shots' storage, made on the pool's threads.
+    struct Prepared {
+        std::vector<uint32_t> pixels;
+        Workers::Task task;
+    };
+    std::array<Prepared, 2> prepared_;
+    std::unique_ptr<Pending> pending_;
     bool waiting_ = false;
     bool noted_ = false;
     int saved_ = 0;

@@ -55,6 +55,7 @@ class TerminalHost final : public ConsoleHost, public HostPoller {
 
     bool mirroring() const { return mirror_; }
     bool lineMode() const override { return !mirror_; }
+    bool showsNotes() const override { return mirror_; }
     std::optional<std::string> readLine() override;
     void refresh() override;
     void transcript(const uint8_t* bytes, std::size_t n) override;

@@ -171,6 +171,48 @@ TEST_F(OutputFileTest, FilesClosedAfterTheStopAreIncomplete) {
     EXPECT_FALSE(outputLost());
 }
 
+// A file listed where it was opened keeps its place before the files opened after it, however it
+// ends, and stands as incomplete while it is open.
+TEST_F(OutputFileTest, AFileListedWhereOpenedKeepsItsPlace) {
+    for (const char* ending : {"whole", "failed", "stopped"}) {
+        SCOPED_TRACE(ending);
+        clearOutputRecords();
+        const bool fails = std::string(ending) == "failed";
+        OutputFile early(fails ? "/dev/full" : In("screen-1.png"), OutputFile::Target::File,
+                         OutputFile::Listed::whereOpened);
+        {
+            OutputFile later(In("spurplot.hgl"));
+            later.write("IN;");
+            later.close();
+        }
+        ASSERT_EQ(outputRecords().size(), 2u);
+        EXPECT_EQ(outputRecords()[0].state, OutputState::Incomplete) << "while it is open";
+        if (std::string(ending) == "stopped") markRunStopped();
+        early.write(std::string(100 * 1024, 'x'));
+        early.close();
+        ASSERT_EQ(outputRecords().size(), 2u);
+        EXPECT_EQ(outputRecords()[1].path, In("spurplot.hgl"));
+        const OutputRecord& first = outputRecords()[0];
+        if (fails) {
+            EXPECT_EQ(first.state, OutputState::Failed);
+            EXPECT_EQ(first.reason, "No space left on device");
+        } else if (std::string(ending) == "stopped") {
+            EXPECT_EQ(first.state, OutputState::Incomplete);
+            EXPECT_EQ(first.path, In("screen-1.png.part"));
+        } else {
+            EXPECT_EQ(first.state, OutputState::Ok);
+            EXPECT_EQ(first.path, In("screen-1.png"));
+        }
+    }
+    // Records cleared while it was open: it is listed after the files since.
+    OutputFile open(In("screen-2.png"), OutputFile::Target::File, OutputFile::Listed::whereOpened);
+    clearOutputRecords();
+    OutputFile(In("a.hgl")).close();
+    open.close();
+    ASSERT_EQ(outputRecords().size(), 2u);
+    EXPECT_EQ(outputRecords()[1].path, In("screen-2.png"));
+}
+
 // A picture of the plotter's sheet that does not fit on the disk is a failed file, not a short
 // one; one that fits is written whole.
 TEST_F(OutputFileTest, APictureThatDoesNotFitFails) {

@@ -1,5 +1,6 @@
 #include "platform/bios/video_bios.h"
 #include "platform/core/machine.h"
+#include "platform/core/output_file.h"
 #include "platform/dos/console.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/screen_png.h"
@@ -33,7 +34,9 @@ class NoteHost final : public platform::ConsoleHost {
     bool lineMode() const override { return true; }
     std::optional<std::string> readLine() override { return std::string(); }
     void note(const std::string& text) override { notes.push_back(text); }
+    bool showsNotes() const override { return shows; }
     std::vector<std::string> notes;
+    bool shows = true;
 };
 
 class DisplayTest : public ::testing::Test {
@@ -216,6 +219,50 @@ TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     EXPECT_EQ(host.notes[0], noteFor("screen-1.png")) << "the file named with its folder";
     EXPECT_EQ(host.notes[1], "") << "taken away when the key came";
     EXPECT_EQ(host.notes[2], noteFor("screen-2.png"));
+}
+
+// Where notes reach nobody the pictures are written in the background: each under its number, in
+// the records in the order they were taken (before a file opened later but closed sooner), the
+// pixels those of the screen when it was taken; one that cannot be written gives its number to
+// the next.
+TEST_F(DisplayTest, SnapshotsWrittenInTheBackground) {
+    host.shows = false;
+    Boot(Adapter::Cga);
+    platform::clearOutputRecords();
+    Int(0x10, 0x0006);
+    const uint8_t firstBytes[] = {0xF0, 0x0F};
+    for (uint8_t b : firstBytes) {
+        for (uint16_t off = 0; off < 80 * 100; off = uint16_t(off + 81))
+            Write(0xB800, off, b);
+        EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+    }
+    platform::OutputFile later((dir_ / "later.hgl").string());
+    later.close();
+    EXPECT_TRUE(host.notes.empty());
+    EXPECT_EQ(platform::screenSnapshots(M())->saved(), 2);
+    const auto& records = platform::outputRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].path, (dir_ / "screen-1.png").string());
+    EXPECT_EQ(records[1].path, (dir_ / "screen-2.png").string());
+    EXPECT_EQ(records[2].path, (dir_ / "later.hgl").string());
+    for (int n = 0; n < 2; ++n) {
+        const testsupport::Pixels png = testsupport::DecodePng(
+            testsupport::ReadFile((dir_ / ("screen-" + std::to_string(n + 1) + ".png")).string()));
+        ASSERT_EQ(png.width, 640);
+        // The first dot of the pattern: lit by 0xF0 in its first four pixels, by 0x0F after.
+        const bool litFirst = (png.at(0, 0) & 0xFFFFFF) != 0,
+                   litFifth = (png.at(4, 0) & 0xFFFFFF) != 0;
+        EXPECT_EQ(litFirst, n == 0) << "screen " << n + 1;
+        EXPECT_EQ(litFifth, n == 1) << "screen " << n + 1;
+    }
+    // The folder gone: the third picture is lost, and the one after takes its number.
+    std::filesystem::remove_all(dir_);
+    EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+    EXPECT_EQ(platform::screenSnapshots(M())->saved(), 2);
+    std::filesystem::create_directories(dir_);
+    EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+    EXPECT_EQ(platform::screenSnapshots(M())->saved(), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "screen-3.png"));
 }
 
 // The saved picture has the monitor's 4:3 shape unless raw pictures are asked for; a display
