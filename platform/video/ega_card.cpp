@@ -3,6 +3,7 @@
 #include "platform/video/cga_card.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -97,6 +98,19 @@ bool EgaCard::cgaPageShown() const {
            (attributes.modeControl & EgaAttributeController::kModeGraphics);
 }
 
+namespace {
+
+// The bits of a plane's byte spread over eight bytes, bit 7 (the leftmost pixel) in the first.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            t[b] |= uint64_t(b >> (7 - i) & 1) << (8 * i);
+    return t;
+}();
+
+} // namespace
+
 void EgaCard::capture(ScreenPicture& pic) const {
     if (cgaPageShown()) {
         cgaHighResPicture(m_.mem, irgbColour(15), pic);
@@ -124,9 +138,11 @@ void EgaCard::capture(ScreenPicture& pic) const {
                 out = std::fill_n(out, 8, rgb[0]);
                 continue;
             }
-            for (int bit = 7; bit >= 0; --bit)
-                *out++ = rgb[(p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 |
-                             (p3 >> bit & 1) << 3];
+            // The colours of the eight pixels, a byte each, leftmost first.
+            const uint64_t colours =
+                kSpread[p0] | kSpread[p1] << 1 | kSpread[p2] << 2 | kSpread[p3] << 3;
+            for (int i = 0; i < 8; ++i)
+                *out++ = rgb[colours >> (8 * i) & 15];
         }
 }
 

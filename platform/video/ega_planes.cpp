@@ -46,7 +46,6 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
     return match;
 }
 
-// Computed for every write; inlined into the two writers.
 inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
     std::array<uint8_t, 4> out;
     const unsigned writeMode = gc_[Gc::kMode] & 0x03;
@@ -79,8 +78,21 @@ inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
 }
 
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
-    const std::array<uint8_t, 4> out = written(value);
     const uint8_t mapMask = sequencer_.mapMask();
+    if ((gc_[Gc::kMode] & 0x03) == 2 && (gc_[Gc::kDataRotate] & 0x18) == 0 && mapMask == 0x0F) {
+        // The screen drivers' pixel (write mode 2, replace, every plane), as written() makes it:
+        // the four planes at once, a byte each.
+        const uint32_t mask = gc_[Gc::kBitMask] * 0x01010101u;
+        const uint32_t latches =
+            latches_[0] | latches_[1] << 8 | latches_[2] << 16 | uint32_t(latches_[3]) << 24;
+        const uint32_t colour = ((value & 1) ? 0xFFu : 0) | ((value & 2) ? 0xFF00u : 0) |
+                                ((value & 4) ? 0xFF0000u : 0) | ((value & 8) ? 0xFF000000u : 0);
+        const uint32_t out = (colour & mask) | (latches & ~mask);
+        for (int p = 0; p < 4; ++p)
+            planes_[p][offset] = uint8_t(out >> (8 * p));
+        return;
+    }
+    const std::array<uint8_t, 4> out = written(value);
     for (int p = 0; p < 4; ++p)
         if (mapMask >> p & 1) planes_[p][offset] = out[p];
 }
