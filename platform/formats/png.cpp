@@ -246,7 +246,7 @@ constexpr int kMostParts = 4;
 // with smaller match tables than zlib's default, as their rows, nearly all zeros under the Up
 // filter, compress faster with them (and no larger).
 constexpr std::size_t kPaperPartPixels = std::size_t(1) << 18;
-constexpr int kMostThreads = 8;
+constexpr int kMostThreads = 12;
 constexpr Deflater::Tables kPaperTables = Deflater::Tables::small;
 
 // The PNG of a picture drawn in bands of bandRows rows, channels bytes a pixel: 1 for 8-bit
