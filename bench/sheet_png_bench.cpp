@@ -1,6 +1,5 @@
 // Encoding the plotter's sheet as PNG: the typical chart's 1100 x 850 grey picture at 100 dpi,
-// white paper with a frame, a grid and some fifty lines of every slope, as the last writer of the
-// sheet encodes it.
+// white paper with a frame, a grid and some fifty lines of every slope.
 #include "platform/formats/png.h"
 
 #include <benchmark/benchmark.h>
@@ -30,14 +29,19 @@ std::vector<uint8_t> Sheet() {
     return grey;
 }
 
+// As the sheet's seven writers make it: each compresses its own stripes of eight rows, and the
+// pieces are put together (here one after another on one thread).
 void BM_SheetPng(benchmark::State& st) {
     const std::vector<uint8_t> grey = Sheet();
     std::size_t bytes = 0;
     for (auto _ : st) {
-        std::string png =
-            platform::EncodeGreyPng(kWidth, kHeight, 1, [&](int top, int rows, uint8_t* out) {
-                std::copy_n(&grey[std::size_t(top) * kWidth], std::size_t(rows) * kWidth, out);
-            });
+        platform::PngRowPieces pieces(kWidth, kHeight, 1);
+        for (int band = 0; band < 7; ++band)
+            for (int s = band; s * 8 < kHeight; s += 7)
+                pieces.make(s * 8, 8, [&](int y, uint8_t* out) {
+                    std::copy_n(&grey[std::size_t(y) * kWidth], kWidth, out);
+                });
+        std::string png = pieces.join();
         bytes = png.size();
         benchmark::DoNotOptimize(png);
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <unordered_map>
@@ -333,7 +334,8 @@ class SheetPdf final : public PathWriter {
 // the sheet and a character of a label, a few stripes tall, concerns only some of them (the others
 // pass over it); each writer's band keeps its stripes' rows in a picture of its own, one byte a
 // pixel while every pen taken so far was grey, three (red, green, blue) from the first coloured pen
-// on. The last to finish encodes it.
+// on. Each writer compresses its own stripes when it is done, and the last to finish puts them
+// together.
 
 struct FreePages {
     std::size_t bytes = 0;
@@ -468,17 +470,21 @@ struct Raster {
         return false;
     }
     static constexpr int kStripe = 8; // rows
-    // The picture in 8-bit grey while it has no colour, else in RGB. Every writer sees every
-    // pen, so the bands change their form together.
-    std::string encode() const {
-        const bool colour = bandInk[0].colour;
-        const int rowBytes = width * (colour ? 3 : 1);
-        auto draw = [this, rowBytes](int top, int, uint8_t* out) {
-            Invert(row(top), out, std::size_t(rowBytes));
-        };
-        return colour ? EncodeRgbPng(width, height, 1, draw)
-                      : EncodeGreyPng(width, height, 1, draw);
+    // The picture in 8-bit grey while it has no colour, else in RGB (every writer sees every pen,
+    // so the bands change their form together): each writer compresses the stripes of its band
+    // once it has drawn them, a piece each.
+    void compress(int band) {
+        const bool colour = bandInk[std::size_t(band)].colour;
+        std::call_once(piecesMade, [&] {
+            pieces = std::make_unique<PngRowPieces>(width, height, colour ? 3 : 1);
+        });
+        const std::size_t rowBytes = std::size_t(width) * (colour ? 3 : 1);
+        for (int s = band; s * kStripe < height; s += bands)
+            pieces->make(s * kStripe, kStripe,
+                         [&](int y, uint8_t* out) { Invert(row(y), out, rowBytes); });
     }
+    std::once_flag piecesMade;
+    std::unique_ptr<PngRowPieces> pieces;
     OutputFile& file;
     double scale;
     int width, height, bands;
@@ -578,8 +584,10 @@ class PngWriter final : public PathWriter {
     }
     void complete() override {
         ink_.ready();
+        raster_->compress(band_);
+        // The last to finish puts the pieces together.
         if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            raster_->file.write(raster_->encode());
+            raster_->file.write(raster_->pieces->join());
     }
 
     Point device(double x, double y) const {

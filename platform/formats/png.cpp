@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -174,6 +175,38 @@ void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp,
     part.crc = Crc32(kCrc32Start, part.data.data(), part.data.size());
 }
 
+// The file of a picture whose rows were compressed in parts, in the order of their rows: the
+// image data chunk holds the zlib header, the parts and the checksum of the rows, put in place
+// once; its CRC from the parts' own. Empty when a part could not be compressed.
+std::string Assemble(int width, int height, int depth, int type, const std::string& plte,
+                     const std::vector<Part>& made) {
+    std::size_t compressed = ZlibHeader().size() + 4;
+    for (const Part& part : made) {
+        if (!part.failure.empty()) return ""; // the picture could not be compressed
+        compressed += part.data.size();
+    }
+    std::string png = Start(width, height, depth, type);
+    if (!plte.empty()) Chunk(png, "PLTE", plte);
+    png.reserve(png.size() + 12 + compressed + 12);
+    Put32(png, uint32_t(compressed));
+    const std::size_t typeAt = png.size();
+    png += "IDAT";
+    png += ZlibHeader();
+    uint32_t crc = Crc32(kCrc32Start, &png[typeAt], png.size() - typeAt);
+    uint32_t adler = made[0].adler;
+    for (std::size_t p = 0; p < made.size(); ++p) {
+        if (p > 0) adler = Adler32Combine(adler, made[p].adler, made[p].length);
+        png += made[p].data;
+        crc = Crc32Combine(crc, made[p].crc, made[p].data.size());
+    }
+    const std::size_t adlerAt = png.size();
+    Put32(png, uint32_t(adler));
+    crc = Crc32(crc, &png[adlerAt], 4);
+    Put32(png, uint32_t(crc));
+    Chunk(png, "IEND", "");
+    return png;
+}
+
 // The PNG of rows made by the packers of makePacker (one for each part, used on the thread that
 // makes the part), in parts as the layout says, made by its threads at once, each taking the
 // next part left; palette rows unfiltered, others as the difference from the row above. A
@@ -210,33 +243,7 @@ std::string Encode(int width, int height, int depth, int type, const std::string
     for (Workers::Task& t : helpers)
         t.wait();
 
-    // The image data chunk: the zlib header, the parts and the checksum of the rows, put in
-    // place once; its CRC from the parts' own.
-    std::size_t compressed = ZlibHeader().size() + 4;
-    for (const Part& part : made) {
-        if (!part.failure.empty()) return ""; // the picture could not be compressed
-        compressed += part.data.size();
-    }
-    std::string png = Start(width, height, depth, type);
-    if (!plte.empty()) Chunk(png, "PLTE", plte);
-    png.reserve(png.size() + 12 + compressed + 12);
-    Put32(png, uint32_t(compressed));
-    const std::size_t typeAt = png.size();
-    png += "IDAT";
-    png += ZlibHeader();
-    uint32_t crc = Crc32(kCrc32Start, &png[typeAt], png.size() - typeAt);
-    uint32_t adler = made[0].adler;
-    for (std::size_t p = 0; p < made.size(); ++p) {
-        if (p > 0) adler = Adler32Combine(adler, made[p].adler, made[p].length);
-        png += made[p].data;
-        crc = Crc32Combine(crc, made[p].crc, made[p].data.size());
-    }
-    const std::size_t adlerAt = png.size();
-    Put32(png, uint32_t(adler));
-    crc = Crc32(crc, &png[adlerAt], 4);
-    Put32(png, uint32_t(crc));
-    Chunk(png, "IEND", "");
-    return png;
+    return Assemble(width, height, depth, type, plte, made);
 }
 
 // Pictures this large are compressed in parts at once.
@@ -292,28 +299,47 @@ std::string EncodeBands(int width, int height, int bandRows, int channels, const
     return Encode(width, height, 8, channels == 3 ? 2 : 0, "", layout, makePacker);
 }
 
-// Bands drawn whole, made as before: parts of whole bands, at most kMostParts, each on a thread;
-// compressed as pictures of paper are.
-std::string EncodeDrawnBands(int width, int height, int bandRows, int channels,
-                             const std::function<void(int top, int rows, uint8_t* band)>& draw) {
-    return EncodeBands(width, height, bandRows, channels,
-                       {kMostParts, kMostParts, bandRows, Deflater::Tables::runs},
-                       [&](int top, int rows, uint8_t* band) {
-                           draw(top, rows, band);
-                           return true;
-                       });
-}
-
 } // namespace
 
-std::string EncodeGreyPng(int width, int height, int bandRows,
-                          const std::function<void(int top, int rows, uint8_t* grey)>& draw) {
-    return EncodeDrawnBands(width, height, bandRows, 1, draw);
+struct PngRowPieces::Pieces {
+    std::mutex mutex;
+    std::vector<Part> byTop; // a piece at the index of its first row
+    std::vector<int> rows;   // its rows there, 0 where no piece starts
+};
+
+PngRowPieces::PngRowPieces(int width, int height, int channels)
+    : width_(width), height_(std::max(height, 0)), channels_(channels),
+      pieces_(std::make_unique<Pieces>()) {
+    pieces_->byTop.resize(std::size_t(height_));
+    pieces_->rows.resize(std::size_t(height_), 0);
 }
 
-std::string EncodeRgbPng(int width, int height, int bandRows,
-                         const std::function<void(int top, int rows, uint8_t* rgb)>& draw) {
-    return EncodeDrawnBands(width, height, bandRows, 3, draw);
+PngRowPieces::~PngRowPieces() = default;
+
+void PngRowPieces::make(int top, int rows, const std::function<void(int y, uint8_t* row)>& draw) {
+    rows = std::min(rows, height_ - top);
+    if (top < 0 || rows <= 0) return;
+    Part part;
+    const std::size_t rowBytes = std::size_t(width_) * std::size_t(channels_);
+    MakePart(part, rowBytes, top, top + rows, true, top + rows == height_, Deflater::Tables::runs,
+             [&](int y, bool, unsigned char* row) {
+                 draw(y, row + 1);
+                 return true;
+             });
+    std::lock_guard lock(pieces_->mutex);
+    pieces_->byTop[std::size_t(top)] = std::move(part);
+    pieces_->rows[std::size_t(top)] = rows;
+}
+
+std::string PngRowPieces::join() {
+    if (width_ <= 0 || height_ <= 0) return "";
+    std::vector<Part> made;
+    std::lock_guard lock(pieces_->mutex);
+    for (int y = 0; y < height_; y += pieces_->rows[std::size_t(y)]) {
+        if (pieces_->rows[std::size_t(y)] == 0) return ""; // rows without a piece
+        made.push_back(std::move(pieces_->byTop[std::size_t(y)]));
+    }
+    return Assemble(width_, height_, 8, channels_ == 3 ? 2 : 0, "", made);
 }
 
 std::string EncodePaperPng(int width, int height, int bandRows,

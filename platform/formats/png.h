@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,32 @@ std::string EncodePng(const uint32_t* pixels, int width, int height);
 // its rows, made without the stretched copy): rows.size() rows high.
 std::string EncodePng(const uint32_t* pixels, int width, const std::vector<int>& rows);
 
-// An 8-bit grey PNG of a picture too large to hold whole: draw(top, rows, grey) fills rows rows
-// from row top, width levels each (0 black). The picture is made in parts of whole bands of
-// bandRows rows, each part drawn and compressed on a thread of its own: draw is called from
-// several threads at once.
-std::string EncodeGreyPng(int width, int height, int bandRows,
-                          const std::function<void(int top, int rows, uint8_t* grey)>& draw);
-// The same in 8-bit RGB: draw fills width red, green, blue triples a row.
-std::string EncodeRgbPng(int width, int height, int bandRows,
-                         const std::function<void(int top, int rows, uint8_t* rgb)>& draw);
-// An 8-bit grey PNG of a sheet of paper, mostly white: as EncodeGreyPng, but draw returns true
-// when it drew the rows, or false, leaving grey as it is, when they are all white (255); such
-// rows are neither drawn nor filtered. Made in many small parts shared by the machine's cores.
+// An 8-bit grey (channels 1) or RGB (3) PNG whose rows are compressed in pieces by those who
+// draw them: each piece, a run of whole rows, is made by make() on any thread and in any order
+// (its first row unfiltered, the others as the difference from the row above), and join() puts
+// the pieces together in the order of their rows once they cover the picture (else it gives
+// nothing).
+class PngRowPieces {
+  public:
+    PngRowPieces(int width, int height, int channels);
+    ~PngRowPieces();
+    PngRowPieces(const PngRowPieces&) = delete;
+    PngRowPieces& operator=(const PngRowPieces&) = delete;
+    // Rows top .. top + rows - 1: draw(y, row) fills row y, width pixels of channels bytes.
+    void make(int top, int rows, const std::function<void(int y, uint8_t* row)>& draw);
+    std::string join();
+
+  private:
+    struct Pieces;
+    int width_, height_, channels_;
+    std::unique_ptr<Pieces> pieces_;
+};
+
+// An 8-bit grey PNG of a sheet of paper, mostly white, too large to hold whole: draw(top, rows,
+// grey) fills rows rows from row top, width levels each (0 black), and returns true when it drew
+// them, or false, leaving grey as it is, when they are all white (255); such rows are neither
+// drawn nor filtered. Made in many small parts of whole bands of bandRows rows, shared by the
+// machine's cores (draw is called from several threads at once).
 std::string EncodePaperPng(int width, int height, int bandRows,
                            const std::function<bool(int top, int rows, uint8_t* grey)>& draw);
 

@@ -1,10 +1,12 @@
 // The file formats as a reader takes them: compressed data inflated by zlib back to what went
-// in, a PDF's cross-reference table pointing at its objects, an SVG path's steps adding up to
-// the points given.
+// in, a PNG of pieces decoded to its picture, a PDF's cross-reference table pointing at its
+// objects, an SVG path's steps adding up to the points given.
 #include "platform/formats/decimal.h"
 #include "platform/formats/deflate.h"
 #include "platform/formats/pdf.h"
+#include "platform/formats/png.h"
 #include "platform/formats/svg.h"
+#include "support/png_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 using namespace platform;
@@ -130,6 +134,45 @@ TEST(Deflate, AStreamFinishedTakesNoMore) {
     EXPECT_FALSE(d.add("more", out));
     EXPECT_EQ(d.error(), "zlib: compression failed");
     EXPECT_EQ(out, finished);
+}
+
+// A PNG made of pieces of rows, each compressed on its own thread and in any order, reads back as
+// the picture in grey and in RGB; a picture with rows missing gives no file.
+TEST(Png, PiecesOfRowsMadeAnywhereMakeThePicture) {
+    const int width = 37, height = 50;
+    auto level = [](int x, int y, int k) { return uint8_t((x * 7 + y * y * 3 + k * 85) % 256); };
+    for (int channels : {1, 3}) {
+        SCOPED_TRACE(channels);
+        PngRowPieces pieces(width, height, channels);
+        const int tops[] = {0, 1, 8, 9, 16, 40, 44}; // pieces of 1, 7, 1, 7, 24, 4 and 6 rows
+        std::vector<std::thread> threads;
+        for (int i = 6; i >= 0; --i) {
+            const int end = i == 6 ? height : tops[i + 1];
+            threads.emplace_back([&, i, end] {
+                pieces.make(tops[i], end - tops[i], [&](int y, uint8_t* row) {
+                    for (int x = 0; x < width; ++x)
+                        for (int k = 0; k < channels; ++k)
+                            row[x * channels + k] = level(x, y, channels == 1 ? 0 : k);
+                });
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        const testsupport::Pixels png = testsupport::DecodePng(pieces.join());
+        ASSERT_EQ(png.width, width);
+        ASSERT_EQ(png.height, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t expected = channels == 1 ? level(x, y, 0) * 0x010101u
+                                                        : uint32_t(level(x, y, 0)) << 16 |
+                                                              level(x, y, 1) << 8 | level(x, y, 2);
+                ASSERT_EQ(png.at(x, y), expected) << x << "," << y;
+            }
+    }
+    PngRowPieces incomplete(width, height, 1);
+    incomplete.make(0, 20, [](int, uint8_t* row) { std::fill_n(row, 37, uint8_t(9)); });
+    incomplete.make(30, 20, [](int, uint8_t* row) { std::fill_n(row, 37, uint8_t(9)); });
+    EXPECT_EQ(incomplete.join(), "");
 }
 
 // The objects a PDF's cross-reference table names, each checked to start where it says; the
