@@ -586,8 +586,12 @@ class PngWriter final : public PathWriter {
         ink_.ready();
         raster_->compress(band_);
         // The last to finish puts the pieces together.
-        if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            raster_->file.write(raster_->pieces->join());
+        if (raster_->unfinished.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        const std::string png = raster_->pieces->join();
+        if (png.empty())
+            raster_->file.fail("the picture could not be encoded");
+        else
+            raster_->file.write(png);
     }
 
     Point device(double x, double y) const {
