@@ -69,6 +69,12 @@ class Memory {
         if (window_ == w) window_ = nullptr;
     }
     uint16_t read16(uint32_t linear) const {
+        // Both bytes in one page of plain memory (the interrupt vectors, say): read at once.
+        linear &= kSize - 1;
+        if ((~linear & ((1u << kPageShift) - 1)) != 0 && !(window_ && inWindow(linear))) {
+            const uint8_t* p = &bytes_[decode(linear)];
+            return uint16_t(p[0] | p[1] << 8);
+        }
         return uint16_t(read8(linear) | (read8(linear + 1) << 8));
     }
     void write16(uint32_t linear, uint16_t v) {

@@ -16,6 +16,26 @@ TEST(Memory, AddressesWrapAtOneMegabyte) {
         << "a word at offset FFFFh wraps in its segment";
 }
 
+// A word read is its two bytes read one after the other: in a page, across a page boundary into
+// a page that repeats another, through a window, and across the 1 MiB wrap.
+TEST(Memory, AWordReadIsItsTwoBytes) {
+    class Window final : public platform::MemoryWindow {
+      public:
+        uint8_t windowRead(uint16_t offset) override { return uint8_t(offset * 3 + 1); }
+        void windowWrite(uint16_t, uint8_t) override {}
+    } window;
+    platform::Memory mem;
+    for (uint32_t a = 0; a < platform::Memory::kSize; a += 3)
+        mem.write8(a, uint8_t(a * 7 + a / 4096));
+    mem.mapPage(0x61, 0x20, true);
+    mem.mapWindow(0xA, &window);
+    for (uint32_t a : {0x0u, 0x1234u, 0x60FFFu, 0x61FFFu, 0x9FFFFu, 0xA0000u, 0xA0FFFu, 0xAFFFFu,
+                       0xFFFFFu, 0x100005u}) {
+        const uint16_t bytes = uint16_t(mem.read8(a) | mem.read8(a + 1) << 8);
+        EXPECT_EQ(mem.read16(a), bytes) << std::hex << a;
+    }
+}
+
 // A block copy or fill leaves memory as byte after byte from the first would: over page
 // boundaries, where source and target overlap (also through repeating pages), into ROM, across
 // the 1 MiB wrap and through a window.
