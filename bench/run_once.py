@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""One timed run of a command, started with no shell in between and only GNU time around it (for
-the peak memory: a child of this Python process would be counted with the interpreter's memory),
-so that the wall time is the program's own and not that of the tools around it.
+"""One timed run of a command, started with no shell in between, so that the wall time is the
+program's own and not that of the tools around it: by the benchmark's launcher run_timed (built with
+the benchmarks, its path in the environment as RUN_TIMED), which times the run itself and takes the
+peak memory from the system; without it, under GNU time for the memory (a child of this Python
+process would be counted with the interpreter's memory), whose own start is then in the wall time.
 
     run_once.py DIR TIMEOUT_S LIMIT_KB COMMAND...
 
@@ -36,6 +38,16 @@ def main():
             open(os.path.join(folder, "transcript.txt"), "wb") as stdout, \
             open(os.path.join(folder, "errors.txt"), "wb") as stderr:
         measured = os.path.join(folder, "peak.txt")
+        launcher = env.pop("RUN_TIMED", "")
+        if launcher:
+            subprocess.run([launcher, measured, str(timeout_s), str(limit_kb)] + words, cwd=folder,
+                           env=env, stdin=stdin, stdout=stdout, stderr=stderr, check=False)
+            try:
+                with open(measured) as f:
+                    print(f.read().strip())
+            except OSError:
+                print(0, 0, 1)
+            return
         start = time.perf_counter()
         child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", measured] + words,
                                  cwd=folder, env=env, stdin=stdin, stdout=stdout, stderr=stderr,

@@ -2,8 +2,9 @@
 # Whole runs of spurpen and spurscope from answers files, all outputs written, beside a gnuplot
 # and a matplotlib script of the typical chart (bench/peers/). Each case runs in a fresh folder;
 # the cases take turns round after round, so that all of them meet the same load of the machine.
-# Each run is started by bench/run_once.py with no shell in between, only GNU time for the memory
-# (the start of wrapper programs would be counted in the wall time). Reported per case: the median
+# Each run is started by bench/run_once.py with no shell in between, through the benchmark's own
+# launcher (bench/run_timed.cpp), which times it and takes its peak memory without a program of its
+# own around it (GNU time's start, ~3 ms here, would be counted in the wall time). Reported per case: the median
 # wall time of the rounds, the largest peak memory (maximum resident set), the bytes written, and
 # the targets met or not, and each case's floor: the start of the process (the program's
 # --version, timed as a case of its own), the lines alone (bench/lines_alone.cpp) and the bytes
@@ -53,6 +54,11 @@ fi
 lines_alone="$build/bench/spur_lines_alone"
 [ -x "$lines_alone" ] || cmake --build "$build" -j6 --target spur_lines_alone >/dev/null 2>&1 ||
   lines_alone="$here/build/bench/spur_lines_alone"
+# The launcher likewise; without one, the runs are taken under GNU time.
+launcher="$build/bench/run_timed"
+[ -x "$launcher" ] || cmake --build "$build" -j6 --target run_timed >/dev/null 2>&1 ||
+  launcher="$here/build/bench/run_timed"
+[ -x "$launcher" ] && export RUN_TIMED="$launcher"
 
 # Answers: max input, min input, L.O., max output, min output, order, input tic, output tic,
 # grids, then the filter boundaries; spurscope is asked for the printout last.
