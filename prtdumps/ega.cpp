@@ -8,6 +8,10 @@
 #include "platform/core/machine.h"
 #include "system/IOUNIT.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace prtdumps {
 
 EgaDriverState ega;
@@ -178,11 +182,21 @@ void EgaRedraw(platform::FarPtr raster, int16_t firstRow, int16_t rows) {
     IOUNIT::PortOut(kGcIndex, kBitMask);
     uint16_t offset = uint16_t(kScreenRowBytes * (kTopRow - firstRow));
     FarPtr at = raster;
-    auto next = [&at]() {
-        const uint8_t b = mem().read8(at);
-        at.off = uint16_t(at.off + 1);
-        if (at.off == kRedrawSegmentEnd) at.seg = uint16_t(at.seg + kRedrawSegmentStep), at.off = 0;
-        return b;
+    // A row of the raster at a time, as byte after byte from at would read it (the raster is
+    // plain memory: reading it ahead of the drawing changes nothing).
+    std::array<uint8_t, kShadowRowBytes> row{};
+    auto readRow = [&at, &row]() {
+        std::size_t done = 0;
+        while (done < row.size()) {
+            const uint32_t toEnd = at.off < kRedrawSegmentEnd ? uint32_t(kRedrawSegmentEnd - at.off)
+                                                              : 0x10000u - at.off;
+            const std::size_t run = std::min<std::size_t>(row.size() - done, toEnd);
+            mem().copyOut(at.linear(), row.data() + done, run);
+            done += run;
+            at.off = uint16_t(at.off + run);
+            if (at.off == kRedrawSegmentEnd)
+                at.seg = uint16_t(at.seg + kRedrawSegmentStep), at.off = 0;
+        }
     };
     // Four pixels from two raster bytes: the even pixel only when it is not 0, the odd always.
     auto drawFour = [&offset](uint8_t firstMask, uint8_t b0, uint8_t b1) {
@@ -194,9 +208,10 @@ void EgaRedraw(platform::FarPtr raster, int16_t firstRow, int16_t rows) {
         }
     };
     for (int16_t r = 0; r < rows; ++r) {
+        readRow();
         for (uint16_t col = 0; col < kScreenRowBytes; ++col, offset = uint16_t(offset + 1)) {
-            const uint8_t a0 = next(), a1 = next();
-            const uint8_t b0 = next(), b1 = next();
+            const uint8_t a0 = row[4u * col], a1 = row[4u * col + 1];
+            const uint8_t b0 = row[4u * col + 2], b1 = row[4u * col + 3];
             if ((a0 | a1) != 0) drawFour(0x80, a0, a1);
             if ((a0 | a1) != 0 || (b0 | b1) != 0) drawFour(0x08, b0, b1);
         }

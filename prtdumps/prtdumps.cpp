@@ -171,11 +171,19 @@ void PrintShadowEpson(platform::FarPtr raster, int16_t) {
     SetDumpLineSpacing();
     std::array<uint8_t, kEgaRows> band{};
     for (int16_t x0 = 0; x0 < kEgaWidth; x0 = int16_t(x0 + 8)) {
-        band.fill(0);
-        for (int16_t k = 0; k < 8; ++k)
-            for (int16_t y = 0; y < kEgaRows; ++y)
-                band[y] =
-                    uint8_t((band[y] << 1) | (ShadowPixel(raster, int16_t(x0 + k), y) ? 1 : 0));
+        // The eight pixels from x0 of each row, the leftmost in bit 7: the row's four shadow
+        // bytes read at once (plain memory), two pixels each, the even one in the low half.
+        for (int16_t y = 0; y < kEgaRows; ++y) {
+            uint8_t pairs[4];
+            platform::machine().mem.copyOut(raster.linear() + 320u * uint32_t(y) + uint32_t(x0) / 2,
+                                            pairs, sizeof pairs);
+            uint8_t bits = 0;
+            for (int k = 0; k < 8; ++k) {
+                const uint8_t pair = pairs[k / 2];
+                bits = uint8_t(bits << 1 | (((k % 2 == 0) ? (pair & 0x0F) : (pair >> 4)) != 0));
+            }
+            band[std::size_t(y)] = bits;
+        }
         uint16_t n = 0;
         for (uint16_t y = 0; y < kEgaRows; ++y)
             if (band[y] != 0) n = uint16_t(y + 1);

@@ -11,12 +11,6 @@ void Memory::copyIn(uint32_t linear, const void* src, std::size_t n) {
         write8(uint32_t(linear + i), s[i]);
 }
 
-void Memory::copyOut(uint32_t linear, void* dst, std::size_t n) const {
-    auto* d = static_cast<uint8_t*>(dst);
-    for (std::size_t i = 0; i < n; ++i)
-        d[i] = read8(uint32_t(linear + i));
-}
-
 namespace {
 
 constexpr uint32_t kPageBytes = 1u << Memory::kPageShift;
@@ -27,6 +21,22 @@ std::size_t InPage(uint32_t linear, std::size_t n) {
 }
 
 } // namespace
+
+void Memory::copyOut(uint32_t linear, void* dst, std::size_t n) const {
+    auto* d = static_cast<uint8_t*>(dst);
+    while (n > 0) {
+        const std::size_t run = InPage(linear, n);
+        if (window_ && inWindow(linear)) {
+            for (std::size_t i = 0; i < run; ++i)
+                d[i] = read8(uint32_t(linear + i));
+        } else {
+            std::memcpy(d, &bytes_[decode(linear)], run);
+        }
+        d += run;
+        linear += uint32_t(run);
+        n -= run;
+    }
+}
 
 void Memory::copy(uint32_t to, uint32_t from, std::size_t n) {
     while (n > 0) {

@@ -91,7 +91,8 @@ class Memory {
         write8(p + 1, uint8_t(v >> 8));
     }
 
-    // Block copies between host buffers and the address space; they wrap at 1 MiB.
+    // Block copies between host buffers and the address space; they wrap at 1 MiB (a page at a
+    // time outside the window).
     void copyIn(uint32_t linear, const void* src, std::size_t n);
     void copyOut(uint32_t linear, void* dst, std::size_t n) const;
     void fill(uint32_t linear, uint8_t v, std::size_t n); // a page at a time

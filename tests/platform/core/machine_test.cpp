@@ -36,9 +36,9 @@ TEST(Memory, AWordReadIsItsTwoBytes) {
     }
 }
 
-// A block copy or fill leaves memory as byte after byte from the first would: over page
-// boundaries, where source and target overlap (also through repeating pages), into ROM, across
-// the 1 MiB wrap and through a window.
+// A block copy or fill leaves memory as byte after byte from the first would, and a block read
+// out gives the bytes read one by one: over page boundaries, where source and target overlap
+// (also through repeating pages), into ROM, across the 1 MiB wrap and through a window.
 TEST(Memory, BlockCopyAndFillAreTheByteLoops) {
     class Window final : public platform::MemoryWindow {
       public:
@@ -78,6 +78,11 @@ TEST(Memory, BlockCopyAndFillAreTheByteLoops) {
             EXPECT_EQ(differ, 0u) << how << " " << c.what;
             EXPECT_TRUE(copiedWindow.bytes == loopedWindow.bytes) << how << " " << c.what;
         };
+        std::vector<uint8_t> out(c.n), read(c.n);
+        copied.copyOut(c.from, out.data(), c.n);
+        for (uint32_t i = 0; i < c.n; ++i)
+            read[i] = looped.read8(c.from + i);
+        EXPECT_TRUE(out == read) << "copied out " << c.what;
         copied.copy(c.to, c.from, c.n);
         for (uint32_t i = 0; i < c.n; ++i)
             looped.write8(c.to + i, looped.read8(c.from + i));
