@@ -90,6 +90,14 @@ void CopyRows(bool save, uint16_t bufferSeg, uint16_t bufferOff, uint16_t firstR
     count = std::min<uint32_t>(count, kScreenBytes - first);
     FarPtr screen = state.textScreenBase + first;
     FarPtr buffer{bufferSeg, bufferOff};
+    // Where neither offset wraps in its segment, a block copy does the same as the byte loop.
+    if (uint32_t(screen.off) + count <= 0x10000 && uint32_t(buffer.off) + count <= 0x10000) {
+        if (save)
+            mem().copy(buffer.linear(), screen.linear(), count);
+        else
+            mem().copy(screen.linear(), buffer.linear(), count);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         if (save)
             mem().write8(buffer + i, mem().read8(screen + i));

@@ -23,9 +23,21 @@ struct Decimal {
 };
 
 Decimal Expand(double v) {
-    // A double has at most 767 significant decimal digits; this prints them all exactly.
+    // A double has at most 767 significant decimal digits; this prints them all exactly. A value
+    // of m / 2^k (m odd, below 2^53) has at most 16 + k of them, so that many are printed, and
+    // no more, when that is fewer (printf then rounds nothing away).
     char buffer[800];
-    std::snprintf(buffer, sizeof buffer, "%.780e", std::fabs(v));
+    int precision = 780;
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(v), &binaryExponent);
+    if (fraction != 0) {
+        auto mantissa = uint64_t(std::ldexp(fraction, 53));
+        int k = 53 - binaryExponent; // |v| = mantissa / 2^k
+        while (k > 0 && (mantissa & 1) == 0)
+            mantissa >>= 1, --k;
+        if (k >= 0) precision = std::min(precision, 20 + k);
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, std::fabs(v));
     Decimal d;
     std::string_view text(buffer);
     std::size_t e = text.find('e');

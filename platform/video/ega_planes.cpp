@@ -85,8 +85,14 @@ void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
         const uint32_t mask = gc_[Gc::kBitMask] * 0x01010101u;
         const uint32_t latches =
             latches_[0] | latches_[1] << 8 | latches_[2] << 16 | uint32_t(latches_[3]) << 24;
-        const uint32_t colour = ((value & 1) ? 0xFFu : 0) | ((value & 2) ? 0xFF00u : 0) |
-                                ((value & 4) ? 0xFF0000u : 0) | ((value & 8) ? 0xFF000000u : 0);
+        static constexpr std::array<uint32_t, 16> kColourBytes = [] {
+            std::array<uint32_t, 16> t{};
+            for (unsigned c = 0; c < 16; ++c)
+                for (unsigned p = 0; p < 4; ++p)
+                    if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
+            return t;
+        }();
+        const uint32_t colour = kColourBytes[value & 15];
         const uint32_t out = (colour & mask) | (latches & ~mask);
         for (int p = 0; p < 4; ++p)
             planes_[p][offset] = uint8_t(out >> (8 * p));
