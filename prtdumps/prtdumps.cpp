@@ -144,10 +144,17 @@ void SetDumpLineSpacing() {
     crt::PrinterWrite(letterQuality ? 7 : 8);
 }
 
-bool ShadowPixel(platform::FarPtr raster, int16_t x, int16_t y) {
-    const uint32_t at = raster.linear() + 320u * uint32_t(y) + uint32_t(x) / 2;
-    const uint8_t pair = platform::machine().mem.read8(at);
+// The shadow raster holds two pixels a byte, 320 bytes a row: the byte of pixel x of row y, and
+// whether the pixel of the pair (the even one in the low half) is lit.
+uint32_t ShadowByte(platform::FarPtr raster, int16_t x, int16_t y) {
+    return raster.linear() + 320u * uint32_t(y) + uint32_t(x) / 2;
+}
+bool PairPixel(uint8_t pair, int16_t x) {
     return ((x % 2 == 0) ? (pair & 0x0F) : (pair >> 4)) != 0;
+}
+
+bool ShadowPixel(platform::FarPtr raster, int16_t x, int16_t y) {
+    return PairPixel(platform::machine().mem.read8(ShadowByte(raster, x, y)), x);
 }
 
 void DumpHerculesScreen() {
@@ -172,16 +179,13 @@ void PrintShadowEpson(platform::FarPtr raster, int16_t) {
     std::array<uint8_t, kEgaRows> band{};
     for (int16_t x0 = 0; x0 < kEgaWidth; x0 = int16_t(x0 + 8)) {
         // The eight pixels from x0 of each row, the leftmost in bit 7: the row's four shadow
-        // bytes read at once (plain memory), two pixels each, the even one in the low half.
+        // bytes read at once (plain memory).
         for (int16_t y = 0; y < kEgaRows; ++y) {
             uint8_t pairs[4];
-            platform::machine().mem.copyOut(raster.linear() + 320u * uint32_t(y) + uint32_t(x0) / 2,
-                                            pairs, sizeof pairs);
+            platform::machine().mem.copyOut(ShadowByte(raster, x0, y), pairs, sizeof pairs);
             uint8_t bits = 0;
-            for (int k = 0; k < 8; ++k) {
-                const uint8_t pair = pairs[k / 2];
-                bits = uint8_t(bits << 1 | (((k % 2 == 0) ? (pair & 0x0F) : (pair >> 4)) != 0));
-            }
+            for (int16_t k = 0; k < 8; ++k)
+                bits = uint8_t(bits << 1 | PairPixel(pairs[k / 2], k));
             band[std::size_t(y)] = bits;
         }
         uint16_t n = 0;

@@ -302,17 +302,17 @@ std::string EncodeBands(int width, int height, int bandRows, int channels, const
 } // namespace
 
 struct PngRowPieces::Pieces {
+    struct Piece {
+        int top, rows;
+        Part part;
+    };
     std::mutex mutex;
-    std::vector<Part> byTop; // a piece at the index of its first row
-    std::vector<int> rows;   // its rows there, 0 where no piece starts
+    std::vector<Piece> made; // in the order they were made
 };
 
 PngRowPieces::PngRowPieces(int width, int height, int channels)
     : width_(width), height_(std::max(height, 0)), channels_(channels),
-      pieces_(std::make_unique<Pieces>()) {
-    pieces_->byTop.resize(std::size_t(height_));
-    pieces_->rows.resize(std::size_t(height_), 0);
-}
+      pieces_(std::make_unique<Pieces>()) {}
 
 PngRowPieces::~PngRowPieces() = default;
 
@@ -327,19 +327,23 @@ void PngRowPieces::make(int top, int rows, const std::function<void(int y, uint8
                  return true;
              });
     std::lock_guard lock(pieces_->mutex);
-    pieces_->byTop[std::size_t(top)] = std::move(part);
-    pieces_->rows[std::size_t(top)] = rows;
+    pieces_->made.push_back({top, rows, std::move(part)});
 }
 
 std::string PngRowPieces::join() {
     if (width_ <= 0 || height_ <= 0) return "";
-    std::vector<Part> made;
     std::lock_guard lock(pieces_->mutex);
-    for (int y = 0; y < height_; y += pieces_->rows[std::size_t(y)]) {
-        if (pieces_->rows[std::size_t(y)] == 0) return ""; // rows without a piece
-        made.push_back(std::move(pieces_->byTop[std::size_t(y)]));
+    std::vector<Pieces::Piece>& made = pieces_->made;
+    std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+    std::vector<Part> parts;
+    int next = 0; // the first row no piece has yet
+    for (Pieces::Piece& p : made) {
+        if (p.top != next) return ""; // rows without a piece, or in two
+        parts.push_back(std::move(p.part));
+        next = p.top + p.rows;
     }
-    return Assemble(width_, height_, 8, channels_ == 3 ? 2 : 0, "", made);
+    if (next != height_) return "";
+    return Assemble(width_, height_, 8, channels_ == 3 ? 2 : 0, "", parts);
 }
 
 std::string EncodePaperPng(int width, int height, int bandRows,

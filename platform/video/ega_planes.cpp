@@ -46,16 +46,29 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
     return match;
 }
 
-inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
+// Inlined into the writers: it runs for every pixel the screen drivers draw.
+[[gnu::always_inline]] inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
     std::array<uint8_t, 4> out;
     const unsigned writeMode = gc_[Gc::kMode] & 0x03;
     const auto function = EgaFunction((gc_[Gc::kDataRotate] >> 3) & 0x03);
     const uint8_t mask = gc_[Gc::kBitMask];
     if (writeMode == 2 && function == EgaFunction::Replace) {
         // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
-        // takes its colour bit where the mask is set and keeps its latch elsewhere.
+        // takes its colour bit where the mask is set and keeps its latch elsewhere; the four
+        // planes at once, a byte each.
+        static constexpr std::array<uint32_t, 16> kColourBytes = [] {
+            std::array<uint32_t, 16> t{};
+            for (unsigned c = 0; c < 16; ++c)
+                for (unsigned p = 0; p < 4; ++p)
+                    if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
+            return t;
+        }();
+        const uint32_t masks = mask * 0x01010101u;
+        const uint32_t latches =
+            latches_[0] | latches_[1] << 8 | latches_[2] << 16 | uint32_t(latches_[3]) << 24;
+        const uint32_t bytes = (kColourBytes[value & 15] & masks) | (latches & ~masks);
         for (int p = 0; p < 4; ++p)
-            out[p] = uint8_t((AllBits(value >> p & 1) & mask) | (latches_[p] & ~mask));
+            out[p] = uint8_t(bytes >> (8 * p));
         return out;
     }
     const uint8_t rotated = Rotate(value, gc_[Gc::kDataRotate]);
@@ -78,27 +91,8 @@ inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
 }
 
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
-    const uint8_t mapMask = sequencer_.mapMask();
-    if ((gc_[Gc::kMode] & 0x03) == 2 && (gc_[Gc::kDataRotate] & 0x18) == 0 && mapMask == 0x0F) {
-        // The screen drivers' pixel (write mode 2, replace, every plane), as written() makes it:
-        // the four planes at once, a byte each.
-        const uint32_t mask = gc_[Gc::kBitMask] * 0x01010101u;
-        const uint32_t latches =
-            latches_[0] | latches_[1] << 8 | latches_[2] << 16 | uint32_t(latches_[3]) << 24;
-        static constexpr std::array<uint32_t, 16> kColourBytes = [] {
-            std::array<uint32_t, 16> t{};
-            for (unsigned c = 0; c < 16; ++c)
-                for (unsigned p = 0; p < 4; ++p)
-                    if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
-            return t;
-        }();
-        const uint32_t colour = kColourBytes[value & 15];
-        const uint32_t out = (colour & mask) | (latches & ~mask);
-        for (int p = 0; p < 4; ++p)
-            planes_[p][offset] = uint8_t(out >> (8 * p));
-        return;
-    }
     const std::array<uint8_t, 4> out = written(value);
+    const uint8_t mapMask = sequencer_.mapMask();
     for (int p = 0; p < 4; ++p)
         if (mapMask >> p & 1) planes_[p][offset] = out[p];
 }
