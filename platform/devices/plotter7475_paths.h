@@ -37,9 +37,11 @@ class PathWriter : public SheetWriter {
     virtual void lineTo(double x, double y) = 0;
     // Character c in its cell at (x, y), in the run's pen, solid.
     virtual void glyph(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) {}
-    // A writer that draws characters stroke by stroke: the character in its cell at (x, y) would
-    // leave no mark in its picture, so its strokes need not be placed (they are counted).
-    virtual bool outside(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) const {
+    // A writer that draws characters stroke by stroke: the character in its cell at (x, y), in
+    // the pen style given, would leave no mark in its picture, so its strokes need not be placed
+    // (they are counted).
+    virtual bool outside(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&,
+                         const PenStyle& /*style*/) const {
         return false;
     }
     // Writes the end of the file after the last run.

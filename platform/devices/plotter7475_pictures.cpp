@@ -442,6 +442,43 @@ class JoinedCover {
     std::vector<std::unique_ptr<uint8_t[]>> owned_;
 };
 
+// Where a band is wholly in one colour (its reference, the first pen's ink): in tiles of a stripe's
+// rows by 64 pixels, the count of each tile's pixels not in it. Where the pen being drawn has
+// that colour, more of it changes nothing in a tile none is left in, so the tile need not be
+// looked at pixel by pixel (a dense chart's lines and labels fall mostly on such tiles).
+class FullTiles {
+  public:
+    static constexpr unsigned kRows = 8, kSide = 64;
+    FullTiles(int width, int rows)
+        : width_(unsigned(width)), across_((width_ + kSide - 1) / kSide),
+          left_(std::size_t(across_) * ((unsigned(rows) + kRows - 1) / kRows)) {
+        for (std::size_t t = 0; t < left_.size(); ++t) {
+            const unsigned x = unsigned(t % across_) * kSide, r = unsigned(t / across_) * kRows;
+            left_[t] = uint16_t(std::min(kSide, width_ - x) * std::min(kRows, unsigned(rows) - r));
+        }
+    }
+    // The tile of pixel x of the band's row.
+    uint32_t tile(unsigned row, unsigned x) const {
+        return uint32_t(row / kRows * across_ + x / kSide);
+    }
+    // A pixel of tile t has come to the colour (+1) or left it (-1).
+    void came(uint32_t t) { --left_[t]; }
+    void left(uint32_t t) { ++left_[t]; }
+    // Whether the tiles of the band's stripe holding row `row`, from pixel x0 to x1, are all of
+    // the colour (true also for an empty span).
+    bool full(unsigned row, int x0, int x1) const {
+        if (x0 > x1) return true;
+        const uint16_t* t = &left_[row / kRows * across_];
+        for (unsigned x = unsigned(x0) / kSide; x <= unsigned(x1) / kSide; ++x)
+            if (t[x]) return false;
+        return true;
+    }
+
+  private:
+    unsigned width_, across_;
+    std::vector<uint16_t> left_;
+};
+
 struct Raster {
     Raster(OutputFile& f, double dotsPerInch, int bandCount)
         : file(f), scale(dotsPerInch / 1016.0), width(int(std::lround(kSheetWidth * scale))),
@@ -498,7 +535,15 @@ class PngWriter final : public PathWriter {
         : PathWriter(2048, false), raster_(std::move(raster)), scale_(raster_->scale),
           width_(raster_->width), height_(raster_->height),
           radius_(std::max(kPenWidth * scale_, 1.0) / 2), ink_(raster_->bandInk[std::size_t(band)]),
-          band_(band), cover_(width_, ink_.rows) {}
+          band_(band), cover_(width_, ink_.rows), full_(width_, ink_.rows) {
+        // For every stripe of the sheet, the first of the band's own from it on.
+        const int stripes = (height_ + Raster::kStripe - 1) / Raster::kStripe;
+        const int bands = raster_->bands;
+        for (int k = 0; k < stripes; ++k) {
+            const int own = k + ((band_ - k % bands) % bands + bands) % bands;
+            ownStripes_.push_back({own, unsigned(own / bands * Raster::kStripe)});
+        }
+    }
 
   private:
     struct Point {
@@ -509,15 +554,38 @@ class PngWriter final : public PathWriter {
         std::size_t index;
         unsigned row, x;
     };
+    static_assert(FullTiles::kRows == Raster::kStripe, "a tile is a stripe's rows high");
+    struct OwnStripe {
+        int stripe;
+        unsigned bandRow;
+    };
     struct Touched {
         std::size_t index;
+        uint32_t tile;
         uint8_t* cover;
     };
 
+    // The ink of a pen: 255 less its red, green and blue.
+    static std::array<uint8_t, 3> InkOf(int pen) {
+        const PenColour c = PenColourOf(pen);
+        const double parts[3] = {c.r, c.g, c.b};
+        std::array<uint8_t, 3> out;
+        for (std::size_t k = 0; k < 3; ++k)
+            out[k] = uint8_t(255 - std::lround(parts[k] * 255));
+        return out;
+    }
+    bool isReference(const std::array<uint8_t, 3>& ink) const {
+        return referenceSet_ && std::equal(ink.begin(), ink.end(), reference_);
+    }
     void beginRun(const PenStyle& style) override {
-        PenColour c = PenColourOf(style.pen);
-        for (int k = 0; k < 3; ++k)
-            pen_[k] = uint8_t(255 - std::lround((k == 0 ? c.r : k == 1 ? c.g : c.b) * 255));
+        const std::array<uint8_t, 3> ink = InkOf(style.pen);
+        std::copy(ink.begin(), ink.end(), pen_);
+        // No pen has no ink, so an untouched pixel (0) is never of the reference colour.
+        if (!referenceSet_ && (pen_[0] || pen_[1] || pen_[2])) {
+            std::copy(ink.begin(), ink.end(), reference_);
+            referenceSet_ = true;
+        }
+        penIsReference_ = isReference(ink);
         if (pen_[0] != pen_[1] || pen_[1] != pen_[2]) ink_.makeColour();
         ink_.ready();
         dashes_.clear();
@@ -540,23 +608,55 @@ class PngWriter final : public PathWriter {
         }
         at_ = to;
     }
-    // A character whose strokes, with the pen around them and a pixel to spare, cross none of
-    // the band's rows: the corners of the box of its glyph, placed as PlaceGlyph places points.
-    bool outside(uint8_t c, double x, double y, const Lettering& l) const override {
+    // A character whose strokes, with the pen around them, reach no pixel of the band's rows,
+    // or only pixels already in the pen's colour (labels drawn over labels), so that more of it
+    // would change nothing: the corners of the box of its glyph, placed as PlaceGlyph places
+    // points, and the pixels whose centres the pen reaches from there (a hundredth of a pixel to
+    // spare for the points' rounding).
+    bool outside(uint8_t c, double x, double y, const Lettering& l,
+                 const PenStyle& style) const override {
         const GlyphBox& b = GlyphBoxes()[c];
         if (b.empty) return true;
         const double sx = l.width / StrokeFont::kBodyWidth, sy = l.height / StrokeFont::kCapHeight;
         const double u0 = l.width / 2 + (b.x0 - b.centre) * sx;
         const double u1 = l.width / 2 + (b.x1 - b.centre) * sx;
-        double lo = 1e300, hi = -1e300;
+        double lo = 1e300, hi = -1e300, left = 1e300, right = -1e300;
         for (double u : {u0, u1})
             for (double v : {b.y0 * sy, b.y1 * sy}) {
-                const double py = y + u * l.dirY + v * l.dirX;
+                const double px = x + u * l.dirX - v * l.dirY, py = y + u * l.dirY + v * l.dirX;
                 lo = std::min(lo, py), hi = std::max(hi, py);
+                left = std::min(left, px), right = std::max(right, px);
             }
-        const double margin = radius_ + 2;
-        return !raster_->holdsAny(band_, int(std::floor(device(x, hi).y - margin)),
-                                  int(std::ceil(device(x, lo).y + margin)));
+        const double reach = radius_ + 0.5 + 0.01;
+        const int x0 = std::max(0, int(std::ceil(device(left, y).x - reach - 0.5)));
+        const int x1 = std::min(width_ - 1, int(std::floor(device(right, y).x + reach - 0.5)));
+        const int y0 = std::max(0, int(std::ceil(device(x, hi).y - reach - 0.5)));
+        const int y1 = std::min(height_ - 1, int(std::floor(device(x, lo).y + reach - 0.5)));
+        return x0 > x1 || y0 > y1 || !raster_->holdsAny(band_, y0, y1) ||
+               allAt(InkOf(style.pen), y0, y1, x0, x1);
+    }
+    // Whether every pixel of the band's rows among rows y0 to y1, from x0 to x1, has the ink.
+    bool allAt(const std::array<uint8_t, 3>& ink, int y0, int y1, int x0, int x1) const {
+        if (!ink_.ink) return false; // nothing inked yet
+        const bool grey = ink[0] == ink[1] && ink[1] == ink[2];
+        if (!ink_.colour && !grey) return false;
+        const int R = Raster::kStripe, bands = raster_->bands;
+        for (int y = y0; y <= y1; ++y) {
+            if (y / R % bands != band_) {
+                y = y / R * R + R - 1; // on to the next stripe
+                continue;
+            }
+            const uint8_t* p = raster_->row(y);
+            if (!ink_.colour) {
+                for (int i = x0; i <= x1; ++i)
+                    if (p[i] != ink[0]) return false;
+            } else {
+                for (int i = x0; i <= x1; ++i)
+                    if (p[3 * i] != ink[0] || p[3 * i + 1] != ink[1] || p[3 * i + 2] != ink[2])
+                        return false;
+            }
+        }
+        return true;
     }
     struct GlyphBox {
         bool empty = true;
@@ -631,14 +731,15 @@ class PngWriter final : public PathWriter {
     }
     void join(Pixel p, uint8_t v) {
         uint8_t& c = cover_.at(p.row, p.x);
-        if (c == 0) touched_.push_back({p.index, &c});
+        if (c == 0) touched_.push_back({p.index, full_.tile(p.row, p.x), &c});
         c = std::max(c, v);
     }
     void endStroke() {
         if (pending_ && !joined_)
-            cover(first_[0], first_[1], [this](Pixel p, uint8_t v) { inkPixel(p.index, v); });
+            cover(first_[0], first_[1],
+                  [this](Pixel p, uint8_t v) { inkPixel(p.index, full_.tile(p.row, p.x), v); });
         for (const Touched& t : touched_) {
-            inkPixel(t.index, *t.cover);
+            inkPixel(t.index, t.tile, *t.cover);
             *t.cover = 0;
         }
         touched_.clear();
@@ -651,64 +752,93 @@ class PngWriter final : public PathWriter {
         const uint8_t* p = &ink_.ink[3 * i];
         return p[0] == pen_[0] && p[1] == pen_[1] && p[2] == pen_[2];
     }
-    void inkPixel(std::size_t i, uint32_t a) {
+    // Pixel i, of tile t, inked with cover a.
+    void inkPixel(std::size_t i, uint32_t t, uint32_t a) {
         if (atPen(i)) return;
         if (!ink_.colour) {
-            ink_.ink[i] = Mix(ink_.ink[i], pen_[0], a);
+            uint8_t& p = ink_.ink[i];
+            const bool was = referenceSet_ && p == reference_[0];
+            p = Mix(p, pen_[0], a);
+            count(t, was, referenceSet_ && p == reference_[0]);
             return;
         }
         uint8_t* p = &ink_.ink[3 * i];
+        const bool was = isReference(p);
         for (int k = 0; k < 3; ++k)
             p[k] = Mix(p[k], pen_[k], a);
+        count(t, was, isReference(p));
+    }
+    bool isReference(const uint8_t* p) const {
+        return referenceSet_ && p[0] == reference_[0] && p[1] == reference_[1] &&
+               p[2] == reference_[2];
+    }
+    void count(uint32_t t, bool was, bool is) {
+        if (is && !was) full_.came(t);
+        if (was && !is) full_.left(t);
     }
     // The cover of the pen moved from a to b: at a pixel centre at distance d from the segment,
     // radius + 1/2 - d, limited to 0..1. Row by row, only where the pen's band crosses the row.
     template <typename Ink> void cover(Point a, Point b, Ink ink) {
         double reach = radius_ + 0.5;
-        double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-        double len = std::sqrt(len2), invLen = len > 0 ? 1 / len : 0;
         int y0 = std::max(0, int(std::ceil(std::min(a.y, b.y) - reach - 0.5)));
         int y1 = std::min(height_ - 1, int(std::floor(std::max(a.y, b.y) + reach - 0.5)));
+        if (y0 > y1) return;
+        // The band's stripes from the one that holds row y0 (or the next of its own) on, and
+        // the band's own row of each stripe's first, counted along.
+        const int R = Raster::kStripe, bands = raster_->bands;
+        const OwnStripe own = ownStripes_[std::size_t(unsigned(y0) / R)];
+        if (own.stripe * R > y1) return; // none of the band's rows
+        int s = own.stripe;
+        unsigned stripeRow = own.bandRow;
+        double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        double len = std::sqrt(len2), invLen = len > 0 ? 1 / len : 0;
         double xmin = std::min(a.x, b.x) - reach, xmax = std::max(a.x, b.x) + reach;
         // Across a row the band is reach / sin(angle) wide either side of the centre line.
         double half = std::abs(dy) > 1e-9 ? reach * len / std::abs(dy) : 0;
         double slope = std::abs(dy) > 1e-9 ? dx / dy : 0;
-        const int R = Raster::kStripe, bands = raster_->bands;
-        // The band's stripes from the one that holds row y0 (or the next of its own) on; the
-        // band's own row of the stripe's first is counted along (Raster::bandRow without a
-        // division at every row).
-        int s = y0 / R + ((band_ - y0 / R % bands) % bands + bands) % bands;
-        unsigned stripeRow = unsigned(s / bands * R);
-        for (int y = std::max(y0, s * R); y <= y1;
-             y = y % R == R - 1 ? (stripeRow += R, (s += bands) * R) : y + 1) {
+        // The pixels of row y the band may reach: from x0 to x1. Both move one way along the
+        // rows, so a stripe's first and last rows hold the ends of its span.
+        auto span = [&](int y, int& x0, int& x1) {
             double cy = y + 0.5, lo = xmin, hi = xmax;
             if (half > 0) {
                 double cx = a.x + slope * (cy - a.y);
                 lo = std::max(lo, cx - half);
                 hi = std::min(hi, cx + half);
             }
-            int x0 = std::max(0, int(std::ceil(lo - 0.5)));
-            int x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
-            double py = cy - a.y;
-            const unsigned bandRow = stripeRow + unsigned(y % R); // the band's own rows
-            std::size_t row = std::size_t(bandRow) * width_;
-            double px = x0 + 0.5 - a.x;
-            // Along the row the projection on the segment and the distance from its line grow
-            // by dx and dy per pixel.
-            double along = px * dx + py * dy, across = px * dy - py * dx;
-            for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
-                if (atPen(row + x)) continue; // more ink changes nothing
-                double d;
-                if (along >= 0 && along <= len2 && len > 0) {
-                    d = std::abs(across) * invLen;
-                } else {
-                    double ex = along > 0 ? px - dx : px, ey = along > 0 ? py - dy : py;
-                    d = std::sqrt(ex * ex + ey * ey);
+            x0 = std::max(0, int(std::ceil(lo - 0.5)));
+            x1 = std::min(width_ - 1, int(std::floor(hi - 0.5)));
+        };
+        for (; s * R <= y1; s += bands, stripeRow += R) {
+            const int first = std::max(y0, s * R), last = std::min(y1, s * R + R - 1);
+            if (penIsReference_) {
+                int f0, f1, l0, l1;
+                span(first, f0, f1), span(last, l0, l1);
+                if (full_.full(stripeRow, std::min(f0, l0), std::max(f1, l1))) continue;
+            }
+            for (int y = first; y <= last; ++y) {
+                int x0, x1;
+                span(y, x0, x1);
+                const double py = y + 0.5 - a.y;
+                const unsigned bandRow = stripeRow + unsigned(y) % R; // the band's own rows
+                const std::size_t row = std::size_t(bandRow) * width_;
+                double px = x0 + 0.5 - a.x;
+                // Along the row the projection on the segment and the distance from its line
+                // grow by dx and dy per pixel.
+                double along = px * dx + py * dy, across = px * dy - py * dx;
+                for (int x = x0; x <= x1; ++x, px += 1, along += dx, across += dy) {
+                    if (atPen(row + x)) continue; // more ink changes nothing
+                    double d;
+                    if (along >= 0 && along <= len2 && len > 0) {
+                        d = std::abs(across) * invLen;
+                    } else {
+                        double ex = along > 0 ? px - dx : px, ey = along > 0 ? py - dy : py;
+                        d = std::sqrt(ex * ex + ey * ey);
+                    }
+                    double c = reach - d;
+                    if (c <= 0) continue;
+                    ink(Pixel{row + x, bandRow, unsigned(x)},
+                        uint8_t(c >= 1 ? 255 : int(c * 255 + 0.5)));
                 }
-                double c = reach - d;
-                if (c <= 0) continue;
-                ink(Pixel{row + x, bandRow, unsigned(x)},
-                    uint8_t(c >= 1 ? 255 : int(c * 255 + 0.5)));
             }
         }
     }
@@ -721,7 +851,12 @@ class PngWriter final : public PathWriter {
     int band_;
     JoinedCover cover_;
     std::vector<Touched> touched_;
-    uint8_t pen_[3] = {};        // the pen's ink: 255 less its red, green, blue
+    FullTiles full_;
+    std::vector<OwnStripe> ownStripes_;
+    uint8_t pen_[3] = {};       // the pen's ink: 255 less its red, green, blue
+    uint8_t reference_[3] = {}; // full_'s colour: the first pen's ink
+    bool referenceSet_ = false;
+    bool penIsReference_ = false;
     std::vector<double> dashes_; // pixels
     std::size_t dash_ = 0;
     double dashLeft_ = 0;

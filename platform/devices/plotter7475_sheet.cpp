@@ -61,7 +61,7 @@ void PathWriter::draw(std::span<const SheetStep> steps) {
                 glyph(uint8_t(s.pen), s.at.d.x, s.at.d.y, lettering_);
                 break;
             }
-            if (outside(uint8_t(s.pen), s.at.d.x, s.at.d.y, lettering_)) {
+            if (outside(uint8_t(s.pen), s.at.d.x, s.at.d.y, lettering_, style_)) {
                 // Its strokes begin and end as if drawn, so that the runs are cut where they
                 // would be; no point of them is placed or drawn.
                 for (const std::vector<FontPoint>& stroke :

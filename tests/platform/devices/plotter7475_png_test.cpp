@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -96,5 +98,60 @@ TEST(PlotterPng, AColouredPenKeepsEveryPixelInkedBefore) {
     for (int bands : {2, 4}) {
         testsupport::Picture other = testsupport::DecodePicture(SheetPng(mixed, bands));
         EXPECT_EQ(other.pixels, m.pixels) << bands << " writers";
+    }
+}
+
+namespace {
+
+std::vector<SheetStep> Label(std::string_view text, double x, double y, double dirX = 1,
+                             double dirY = 0) {
+    std::vector<SheetStep> out = {SheetStep::Exact(SheetStep::LetterSize, 0, 75, 108),
+                                  SheetStep::Exact(SheetStep::LetterDirection, 0, dirX, dirY)};
+    for (char c : text) {
+        out.push_back(SheetStep::Exact(SheetStep::Glyph, int16_t(uint8_t(c)), x, y));
+        x += 112 * dirX, y += 112 * dirY;
+    }
+    return out;
+}
+
+} // namespace
+
+// Ink over ink, as a dense chart draws it: lines close enough to cover a field black, labels
+// piled on labels (across and upright), then red lines and labels over the black, dashes and dots
+// over both, black again over the red, and a green label half over black and half over paper.
+// The pixels are those of the sheet drawn stroke by stroke without regard to what is already
+// inked (the golden picture), whichever writer inks which rows.
+TEST(PlotterPng, InkOverInkLeavesThePixelsOfEveryStroke) {
+    std::vector<SheetStep> steps = {Pen(1)};
+    auto add = [&](const std::vector<SheetStep>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+    };
+    for (int i = 0; i <= 400; ++i) { // a black field of shallow and steep lines
+        add({Move(1000, float(1000 + 4 * i)), Line(3000, float(1200 + 4 * i))});
+        add({Move(float(1000 + 5 * i), 1000), Line(float(1100 + 5 * i), 2800)});
+    }
+    for (int i = 0; i < 60; ++i) { // labels over labels, across and upright
+        add(Label("-123,45", 1100 + 3 * (i % 7), 2900 + 2 * (i % 5)));
+        add(Label(std::to_string(i % 10) + "88", 3400 + (i % 4), 1200 + 3 * i, 0, 1));
+    }
+    add({Pen(2)});
+    for (int i = 0; i < 40; ++i)
+        add({Move(1200, float(1300 + 30 * i)), Line(2800, float(1500 + 30 * i))});
+    add(Label("-123,45", 1100, 2900));
+    add({Pen(2, 2, 150), Move(1000, 2000), Line(3000, 2600), Pen(1, 0), Move(1500, 1500),
+         Line(1600, 1500), Pen(1, 3, 200), Move(1000, 1100), Line(3000, 2700), Pen(1)});
+    for (int i = 0; i <= 200; ++i)
+        add({Move(1200, float(1300 + 4 * i)), Line(2800, float(1500 + 4 * i))});
+    add(Label("-123,45", 1102, 2901));
+    add({Pen(3)});
+    add(Label("7-77", 2900, 2000));
+
+    const std::string png = SheetPng(steps, 1);
+    EXPECT_TRUE(
+        testsupport::MatchesGoldenPicture("tests/platform/devices/golden/ink_over_ink.png", png));
+    const testsupport::Picture one = testsupport::DecodePicture(png);
+    for (int bands : {3, 7}) {
+        testsupport::Picture other = testsupport::DecodePicture(SheetPng(steps, bands));
+        EXPECT_EQ(other.pixels, one.pixels) << bands << " writers";
     }
 }
