@@ -43,10 +43,10 @@ uint16_t FileRename(const strings::CountedString& oldName, const strings::Counte
 void GetEnvVar(uint16_t nameLen, const char* name, strings::CountedString& dest);
 
 // Port access (inline: the serial units pass here three times for every character they send).
-inline void PortOut(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void PortOut(uint16_t port, uint8_t value) {
     platform::machine().out(port, value);
 }
-inline uint8_t PortIn(uint16_t port) {
+[[gnu::always_inline]] inline uint8_t PortIn(uint16_t port) {
     return platform::machine().in(port);
 }
 

@@ -109,6 +109,7 @@ void Machine::irq(int line, bool level) {
 
 void Machine::sti() {
     interruptsEnabled_ = true;
+    interruptMayBeDue();
     safePoint();
 }
 

@@ -26,6 +26,8 @@ inline constexpr uint16_t kArenaEndSegment = 0xA000;    // end of conventional m
 inline constexpr uint16_t kRomSegment = 0xF000;
 inline constexpr FarPtr kRomFont{0xF000, 0xFA6E};
 
+class Machine;
+
 // The interrupt controller, when one is fitted: it takes interrupt requests from devices and
 // names the vector to run, or -1.
 class InterruptController {
@@ -36,12 +38,16 @@ class InterruptController {
     // False when acknowledge() would certainly name no vector: the safe points, passed at every
     // port access, then skip the call.
     bool mayAcknowledge() const { return mayAcknowledge_; }
+    // The machine whose safe points are told when an interrupt may have become due.
+    void attachTo(Machine* m) { machine_ = m; }
 
   protected:
-    void setMayAcknowledge(bool may) { mayAcknowledge_ = may; }
+    // (defined after Machine)
+    void setMayAcknowledge(bool may);
 
   private:
     bool mayAcknowledge_ = true;
+    Machine* machine_ = nullptr;
 };
 
 // Something on the host side that the virtual PC must look at while the system waits:
@@ -109,22 +115,38 @@ class Machine {
     void installService(uint8_t n, Service fn) { setVector(n, registerCode(std::move(fn))); }
 
     // Hardware interrupts.
-    void setInterruptController(InterruptController* pic) { pic_ = pic; }
+    void setInterruptController(InterruptController* pic) {
+        if (pic_) pic_->attachTo(nullptr);
+        pic_ = pic;
+        if (pic_) pic_->attachTo(this);
+        interruptMayBeDue();
+    }
     void irq(int line, bool level);
     void cli() { interruptsEnabled_ = false; }
     void sti();
     bool interruptsEnabled() const { return interruptsEnabled_; }
     // A point where a pending hardware interrupt may run: each port access, interrupt service
     // call and re-enabling of interrupts passes here.
+    // (A countdown: most passages only count. It is cut short whenever an interrupt may have
+    // become due, so that the next safe point looks; the passages to the host's next look are
+    // counted all the same.)
     void safePoint() {
-        passCheckpoint();
-        if (pic_ && !inInterrupt_ && interruptsEnabled_ && pic_->mayAcknowledge())
-            deliverInterrupts();
+        if (--countdown_ > 0) [[likely]]
+            return;
+        slowPoint(true);
     }
     // A point in the system's own computing (every safe point, and the run time's real
     // arithmetic): every 256th passage the host looks in (hostCheck).
     void passCheckpoint() {
-        if ((++hostChecks_ & 255) == 0) hostCheck();
+        if (--countdown_ > 0) [[likely]]
+            return;
+        slowPoint(false);
+    }
+    // The interrupt controller's state changed so that it may name a vector: the next safe point
+    // looks.
+    void interruptMayBeDue() {
+        hostDue_ -= countedFrom_ - countdown_;
+        countdown_ = countedFrom_ = 0;
     }
     // A stop asked for is taken, and every few milliseconds of host time the pollers get a
     // busyPoll.
@@ -145,13 +167,13 @@ class Machine {
 
     // Port access of the system, with its safe point.
     // (inline: the system's units pass here for every character they send on a serial line)
-    uint8_t in(uint16_t port) {
+    [[gnu::always_inline]] uint8_t in(uint16_t port) {
         safePoint();
         uint8_t v = ports.in(port);
         safePoint();
         return v;
     }
-    void out(uint16_t port, uint8_t value) {
+    [[gnu::always_inline]] void out(uint16_t port, uint8_t value) {
         safePoint();
         ports.out(port, value);
         safePoint();
@@ -198,6 +220,22 @@ class Machine {
     };
 
     void deliverInterrupts();
+    bool interruptDeliverable() const {
+        return pic_ && !inInterrupt_ && interruptsEnabled_ && pic_->mayAcknowledge();
+    }
+    // The end of a countdown: the host looks in, and at a safe point a due interrupt runs; the
+    // countdown starts again, or stays run out while an interrupt waits for a safe point.
+    [[gnu::noinline, gnu::cold]] void slowPoint(bool safe) {
+        hostDue_ -= countedFrom_ - countdown_;
+        countdown_ = countedFrom_ = 0;
+        if (hostDue_ <= 0) {
+            hostDue_ = kCheckpointsPerHostCheck;
+            hostCheck();
+        }
+        if (safe && interruptDeliverable()) deliverInterrupts();
+        countdown_ = countedFrom_ = interruptDeliverable() ? 0 : hostDue_;
+    }
+    static constexpr int32_t kCheckpointsPerHostCheck = 256;
 
     MachineConfig config_;
     std::deque<Service> code_; // a deque: a service may register more code while it runs
@@ -211,10 +249,17 @@ class Machine {
     std::vector<KeyWaitObserver*> keyWaitObservers_;
 
     std::function<void(int)> stopHandler_;
-    uint32_t hostChecks_ = 0;
+    int32_t countdown_ = kCheckpointsPerHostCheck;   // passages left before slowPoint()
+    int32_t countedFrom_ = kCheckpointsPerHostCheck; // where the countdown started
+    int32_t hostDue_ = kCheckpointsPerHostCheck;     // passages to the host's next look
     int64_t lastBusyPollMicros_ = 0;
     std::vector<std::unique_ptr<HolderBase>> owned_; // destroyed last-made first
 };
+
+inline void InterruptController::setMayAcknowledge(bool may) {
+    mayAcknowledge_ = may;
+    if (may && machine_) machine_->interruptMayBeDue();
+}
 
 namespace detail {
 extern std::unique_ptr<Machine> current;

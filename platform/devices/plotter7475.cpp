@@ -144,9 +144,8 @@ void Plotter7475::transmit(uint8_t byte) {
     // While replies wait for the trigger, what the interpreter makes of a character cannot reach
     // the system before the next trigger or escape sequence; the answer to ENQ does not depend
     // on it either.
-    if (wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0 && byte != 0x1B &&
-        byte != trigger_) {
-        if (byte != enqChar_) {
+    if (keeping_ && byte != 0x1B && byte != trigger_) {
+        if (byte != enqChar_) [[likely]] {
             keep(byte);
             return;
         }
@@ -160,6 +159,7 @@ void Plotter7475::transmit(uint8_t byte) {
     takeBlock();
     if (escState_ != 0 || byte == 0x1B) {
         escape(byte);
+        keeping_ = wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0;
         return;
     }
     if (enqChar_ >= 0 && byte == enqChar_) {

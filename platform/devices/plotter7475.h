@@ -62,7 +62,7 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // Hands the HP-GL kept so far to the interpreter on a thread of the writers' pool, after
     // what was handed over before has been interpreted.
     void handOver();
-    void keep(uint8_t byte) {
+    [[gnu::always_inline]] void keep(uint8_t byte) {
         if (blockLength_ == block_.size()) block_.resize(std::max(2 * block_.size(), kHandOver));
         block_[blockLength_++] = char(byte);
     }
@@ -104,6 +104,10 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     std::string escParams_;
     bool dtr_ = false;
     bool wholeBlocks_;
+    // The HP-GL is kept a block at a time now (wholeBlocks_, the output trigger set, the plotter
+    // on, no escape sequence being read): the state of the test at every character, made anew
+    // after each character of an escape sequence (nothing else changes its parts).
+    bool keeping_ = false;
     // HP-GL received and not handed over yet: the first blockLength_ characters of block_ (its
     // room kept from block to block, so that a character is kept without a call).
     std::string block_;

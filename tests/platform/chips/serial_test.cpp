@@ -114,6 +114,11 @@ TEST_F(SerialPortTest, InterruptRunsAtSafePointThroughTheMaskAndNeedsEoi) {
     EXPECT_EQ(runs, 1);
     m->sti();
     EXPECT_EQ(runs, 2);
+    for (int i = 0; i < 100; ++i) // some way into the safe points' countdown
+        m->passCheckpoint();
+    far->answer('c');
+    m->safePoint();
+    EXPECT_EQ(runs, 3) << "a request runs at the next safe point";
 }
 
 TEST(Pic8259, InitialisationSequenceSetsVectorBaseAndClearsMask) {

@@ -174,13 +174,15 @@ TEST(StopRequest, TakenAtTheHostCheckWithItsExitCode) {
         throw platform::ProgramExit(code, "stopped");
     });
     bool thrown = false;
+    int passed = 0;
     try {
-        for (int i = 0; i < 1000; ++i) // within a few hundred safe points
+        for (; passed < 1000; ++passed) // the host looks in at every 256th
             m.safePoint();
     } catch (const platform::ProgramExit&) {
         thrown = true;
     }
     EXPECT_TRUE(thrown);
+    EXPECT_LT(passed, 256);
     EXPECT_EQ(taken, 143);
     EXPECT_EQ(platform::pendingStop(), 0);
     EXPECT_NO_THROW(m.hostCheck()) << "taken once";
