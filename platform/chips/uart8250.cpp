@@ -64,7 +64,7 @@ void Uart8250::receiveWithError(uint8_t byte, uint8_t errorBits) {
     update();
 }
 
-void Uart8250::sendChar(uint8_t byte) {
+[[gnu::always_inline]] inline void Uart8250::sendChar(uint8_t byte) {
     byte = uint8_t(byte & ((1u << (5 + (lcr_ & 0x03))) - 1));
     if (mcr_ & kLoop)
         receive(byte);
@@ -80,10 +80,27 @@ void Uart8250::settingsChanged() {
 
 uint8_t Uart8250::in(uint16_t port) {
     uint16_t reg = uint16_t(port - base_);
-    // Reading the line status over and over is a wait loop: let the host side come in.
-    if (reg == kLsr && lastRead_ == kLsr) m_.idle();
-    lastRead_ = reg;
     uint8_t v = 0xFF;
+    // The two a sender reads before every character first.
+    if (reg == kLsr) [[likely]] {
+        // Reading the line status over and over is a wait loop: let the host side come in.
+        if (lastRead_ == kLsr) m_.idle();
+        lastRead_ = reg;
+        v = lsr_;
+        if (!(v & kLineErrors)) [[likely]]
+            return v; // nothing cleared
+        lsr_ = uint8_t(lsr_ & ~kLineErrors);
+        update();
+        return v;
+    }
+    lastRead_ = reg;
+    if (reg == kIir) {
+        v = interruptId();
+        if (v != 0x02) return v; // reading it changed nothing
+        thrInterrupt_ = false;
+        update();
+        return v;
+    }
     switch (reg) {
     case kData:
         if (lcr_ & kDlab) return dll_;
@@ -95,20 +112,10 @@ uint8_t Uart8250::in(uint16_t port) {
         break;
     case kIer:
         return (lcr_ & kDlab) ? dlm_ : ier_;
-    case kIir:
-        v = interruptId();
-        if (v != 0x02) return v; // reading it changed nothing
-        thrInterrupt_ = false;
-        break;
     case kLcr:
         return lcr_;
     case kMcr:
         return mcr_;
-    case kLsr:
-        v = lsr_;
-        if (!(v & (kOverrun | kParityError | kFramingError | kBreak))) return v; // nothing cleared
-        lsr_ = uint8_t(lsr_ & ~(kOverrun | kParityError | kFramingError | kBreak));
-        break;
     case kMsr:
         if (mcr_ & kLoop)
             return uint8_t(((mcr_ & 0x02) << 3) | ((mcr_ & 0x01) << 5) | ((mcr_ & 0x04) << 4) |
@@ -126,6 +133,15 @@ uint8_t Uart8250::in(uint16_t port) {
 void Uart8250::out(uint16_t port, uint8_t value) {
     uint16_t reg = uint16_t(port - base_);
     lastRead_ = reg;
+    // A character to send first: every character the system sends comes here.
+    if (reg == kData && !(lcr_ & kDlab)) [[likely]] {
+        thrInterrupt_ = false;
+        sendChar(value);
+        // Of what sending changed, only the transmitter interrupt can move the interrupt line (an
+        // answer received on the way has moved it already).
+        if (ier_ & 0x02) update();
+        return;
+    }
     switch (reg) {
     case kData:
         if (lcr_ & kDlab) {

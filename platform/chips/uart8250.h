@@ -37,6 +37,7 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
         kTxEmpty = 0x40
     };
     enum : uint8_t { kDlab = 0x80, kOut2 = 0x08, kLoop = 0x10 };
+    static constexpr uint8_t kLineErrors = kOverrun | kParityError | kFramingError | kBreak;
 
     Uart8250(Machine& m, uint16_t base, int irqLine, std::unique_ptr<SerialLink> link);
     ~Uart8250() override;
@@ -66,7 +67,7 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
     // The IIR value, without side effects. (inline, as update(): they are passed at every
     // character sent.)
     uint8_t interruptId() const {
-        if ((ier_ & 0x04) && (lsr_ & (kOverrun | kParityError | kFramingError | kBreak)))
+        if ((ier_ & 0x04) && (lsr_ & kLineErrors))
             return 0x06;
         if ((ier_ & 0x01) && (lsr_ & kDataReady)) return 0x04;
         if ((ier_ & 0x02) && thrInterrupt_) return 0x02;

@@ -1,26 +1,21 @@
 #include "platform/core/ports.h"
 
+#include <new>
+
 namespace platform {
 
+PortBus::PortBus() {
+    if (!devices_) throw std::bad_alloc();
+}
+
 void PortBus::attach(PortDevice& dev) {
-    for (uint16_t p : dev.ports()) {
-        auto& page = pages_[p >> 8];
-        if (!page) page = std::make_unique<Page>(Page{});
-        (*page)[p & 0xFF] = &dev;
-    }
+    for (uint16_t p : dev.ports())
+        devices_[p] = &dev;
 }
 
 void PortBus::detach(PortDevice& dev) {
-    for (auto& page : pages_) {
-        if (!page) continue;
-        for (PortDevice*& slot : *page)
-            if (slot == &dev) slot = nullptr;
-    }
-}
-
-void PortBus::clear() {
-    for (auto& page : pages_)
-        page.reset();
+    for (uint16_t p : dev.ports())
+        if (devices_[p] == &dev) devices_[p] = nullptr;
 }
 
 } // namespace platform

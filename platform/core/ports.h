@@ -1,8 +1,8 @@
 // The I/O port space. Devices list the ports they decode and register on the bus; a port that no
 // device decodes reads FFh and ignores writes, as an open ISA bus does.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -18,9 +18,9 @@ class PortDevice {
 
 class PortBus {
   public:
+    PortBus();
     void attach(PortDevice& dev);
     void detach(PortDevice& dev);
-    void clear();
     uint8_t in(uint16_t port) {
         PortDevice* dev = device(port);
         return dev ? dev->in(port) : 0xFF;
@@ -31,14 +31,14 @@ class PortBus {
     bool decoded(uint16_t port) const { return device(port) != nullptr; }
 
   private:
-    // The port space in pages of 256 ports, a page made when a device first decodes a port in it:
-    // a lookup is two indexings, and the few pages in use keep the table small.
-    using Page = std::array<PortDevice*, 256>;
-    PortDevice* device(uint16_t port) const {
-        const Page* page = pages_[port >> 8].get();
-        return page ? (*page)[port & 0xFF] : nullptr;
-    }
-    std::array<std::unique_ptr<Page>, 256> pages_;
+    // A device for every port: a lookup is one indexing. (Taken zeroed from the system, so the
+    // pages of ports no device decodes are never made.)
+    struct Free {
+        void operator()(PortDevice** p) const { std::free(p); }
+    };
+    PortDevice* device(uint16_t port) const { return devices_[port]; }
+    std::unique_ptr<PortDevice*[], Free> devices_{
+        static_cast<PortDevice**>(std::calloc(0x10000, sizeof(PortDevice*)))};
 };
 
 } // namespace platform

@@ -85,6 +85,34 @@ TEST_F(SerialPortTest, ReceivedDataRaisesIrqOnlyWithOut2) {
     EXPECT_EQ(m->in(0x2FA), 0x01);
 }
 
+// The transmitter-empty interrupt: raised by every character sent while it is enabled, cleared by
+// reading the identification; a received character outranks it. Not enabled, sending leaves the
+// line as it was.
+TEST_F(SerialPortTest, EachCharacterSentRaisesTheTransmitterInterruptOnlyWhenEnabled) {
+    Uart8250& uart = *serialPort(*m, 2);
+    m->out(0x2FC, 0x0B); // DTR, RTS, OUT2
+    m->out(0x2F9, 0x01); // received data only
+    m->out(0x2F8, 'a');
+    EXPECT_FALSE(uart.interruptLine());
+    EXPECT_EQ(m->in(0x2FA), 0x01);
+    m->out(0x2F9, 0x03); // and the transmitter: the holding register is empty, so it is raised
+    EXPECT_TRUE(uart.interruptLine());
+    EXPECT_EQ(m->in(0x2FA), 0x02);
+    EXPECT_FALSE(uart.interruptLine()) << "reading the identification clears it";
+    m->out(0x2F8, 'b');
+    EXPECT_TRUE(uart.interruptLine());
+    far->answer('x');
+    EXPECT_EQ(m->in(0x2FA), 0x04) << "received data first";
+    EXPECT_EQ(m->in(0x2F8), 'x');
+    EXPECT_EQ(m->in(0x2FA), 0x02);
+    EXPECT_EQ(m->in(0x2FA), 0x01);
+    EXPECT_FALSE(uart.interruptLine());
+    m->out(0x2F9, 0x01);
+    m->out(0x2F8, 'c');
+    EXPECT_FALSE(uart.interruptLine());
+    EXPECT_EQ(sent, "abc");
+}
+
 TEST_F(SerialPortTest, CharactersWaitOnTheWireUntilTheReceiverIsRead) {
     for (char c : std::string("OK\r"))
         far->answer(uint8_t(c));
