@@ -39,11 +39,12 @@ class PathWriter : public SheetWriter {
     virtual void glyph(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&) {}
     // A writer that draws characters stroke by stroke: the character in its cell at (x, y), in
     // the pen style given, would leave no mark in its picture, so its strokes need not be placed
-    // (they are counted).
+    // (they are counted). Else its strokes are drawn, and glyphDrawn() follows them.
     virtual bool outside(uint8_t /*c*/, double /*x*/, double /*y*/, const Lettering&,
-                         const PenStyle& /*style*/) const {
+                         const PenStyle& /*style*/) {
         return false;
     }
+    virtual void glyphDrawn() {}
     // Writes the end of the file after the last run.
     virtual void complete() = 0;
 

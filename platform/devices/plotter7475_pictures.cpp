@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
@@ -612,9 +613,11 @@ class PngWriter final : public PathWriter {
     // or only pixels already in the pen's colour (labels drawn over labels), so that more of it
     // would change nothing: the corners of the box of its glyph, placed as PlaceGlyph places
     // points, and the pixels whose centres the pen reaches from there (a hundredth of a pixel to
-    // spare for the points' rounding).
+    // spare for the points' rounding). A character that is drawn is drawn only on the rows of
+    // its box from the first to the last that hold other pixels (the edge of a pile of labels),
+    // until glyphDrawn().
     bool outside(uint8_t c, double x, double y, const Lettering& l,
-                 const PenStyle& style) const override {
+                 const PenStyle& style) override {
         const GlyphBox& b = GlyphBoxes()[c];
         if (b.empty) return true;
         const double sx = l.width / StrokeFont::kBodyWidth, sy = l.height / StrokeFont::kCapHeight;
@@ -632,31 +635,46 @@ class PngWriter final : public PathWriter {
         const int x1 = std::min(width_ - 1, int(std::floor(device(right, y).x + reach - 0.5)));
         const int y0 = std::max(0, int(std::ceil(device(x, hi).y - reach - 0.5)));
         const int y1 = std::min(height_ - 1, int(std::floor(device(x, lo).y + reach - 0.5)));
-        return x0 > x1 || y0 > y1 || !raster_->holdsAny(band_, y0, y1) ||
-               allAt(InkOf(style.pen), y0, y1, x0, x1);
+        if (x0 > x1 || y0 > y1 || !raster_->holdsAny(band_, y0, y1)) return true;
+        const Rows rows = rowsToInk(InkOf(style.pen), y0, y1, x0, x1);
+        if (rows.first > rows.last) return true;
+        rows_ = rows;
+        return false;
     }
-    // Whether every pixel of the band's rows among rows y0 to y1, from x0 to x1, has the ink.
-    bool allAt(const std::array<uint8_t, 3>& ink, int y0, int y1, int x0, int x1) const {
-        if (!ink_.ink) return false; // nothing inked yet
+    void glyphDrawn() override { rows_ = kAllRows; }
+    // Rows first to last of the sheet.
+    struct Rows {
+        int first, last;
+    };
+    static constexpr Rows kAllRows{0, std::numeric_limits<int>::max()};
+    // The first and last of the band's rows among rows y0 to y1 that hold a pixel from x0 to x1
+    // without the ink (first > last: none).
+    Rows rowsToInk(const std::array<uint8_t, 3>& ink, int y0, int y1, int x0, int x1) const {
+        if (!ink_.ink) return {y0, y1}; // nothing inked yet
         const bool grey = ink[0] == ink[1] && ink[1] == ink[2];
-        if (!ink_.colour && !grey) return false;
+        if (!ink_.colour && !grey) return {y0, y1};
         const int R = Raster::kStripe, bands = raster_->bands;
-        for (int y = y0; y <= y1; ++y) {
-            if (y / R % bands != band_) {
-                y = y / R * R + R - 1; // on to the next stripe
-                continue;
-            }
+        auto toInk = [&](int y) {
+            if (y / R % bands != band_) return false;
             const uint8_t* p = raster_->row(y);
             if (!ink_.colour) {
                 for (int i = x0; i <= x1; ++i)
-                    if (p[i] != ink[0]) return false;
+                    if (p[i] != ink[0]) return true;
             } else {
                 for (int i = x0; i <= x1; ++i)
                     if (p[3 * i] != ink[0] || p[3 * i + 1] != ink[1] || p[3 * i + 2] != ink[2])
-                        return false;
+                        return true;
             }
-        }
-        return true;
+            return false;
+        };
+        int first = y0;
+        while (first <= y1 && !toInk(first))
+            ++first;
+        if (first > y1) return {1, 0};
+        int last = y1;
+        while (!toInk(last))
+            --last;
+        return {first, last};
     }
     struct GlyphBox {
         bool empty = true;
@@ -721,13 +739,14 @@ class PngWriter final : public PathWriter {
         if (!pending_) {
             pending_ = true;
             first_[0] = a, first_[1] = b;
+            firstRows_ = rows_;
             return;
         }
         if (!joined_) {
             joined_ = true;
-            cover(first_[0], first_[1], [this](Pixel p, uint8_t v) { join(p, v); });
+            cover(first_[0], first_[1], firstRows_, [this](Pixel p, uint8_t v) { join(p, v); });
         }
-        cover(a, b, [this](Pixel p, uint8_t v) { join(p, v); });
+        cover(a, b, rows_, [this](Pixel p, uint8_t v) { join(p, v); });
     }
     void join(Pixel p, uint8_t v) {
         uint8_t& c = cover_.at(p.row, p.x);
@@ -736,7 +755,7 @@ class PngWriter final : public PathWriter {
     }
     void endStroke() {
         if (pending_ && !joined_)
-            cover(first_[0], first_[1],
+            cover(first_[0], first_[1], firstRows_,
                   [this](Pixel p, uint8_t v) { inkPixel(p.index, full_.tile(p.row, p.x), v); });
         for (const Touched& t : touched_) {
             inkPixel(t.index, t.tile, *t.cover);
@@ -778,10 +797,12 @@ class PngWriter final : public PathWriter {
     }
     // The cover of the pen moved from a to b: at a pixel centre at distance d from the segment,
     // radius + 1/2 - d, limited to 0..1. Row by row, only where the pen's band crosses the row.
-    template <typename Ink> void cover(Point a, Point b, Ink ink) {
+    // Only on the rows given.
+    template <typename Ink> void cover(Point a, Point b, Rows rows, Ink ink) {
         double reach = radius_ + 0.5;
         int y0 = std::max(0, int(std::ceil(std::min(a.y, b.y) - reach - 0.5)));
         int y1 = std::min(height_ - 1, int(std::floor(std::max(a.y, b.y) + reach - 0.5)));
+        y0 = std::max(y0, rows.first), y1 = std::min(y1, rows.last);
         if (y0 > y1) return;
         // The band's stripes from the one that holds row y0 (or the next of its own) on, and
         // the band's own row of each stripe's first, counted along.
@@ -863,6 +884,8 @@ class PngWriter final : public PathWriter {
     Point at_{0, 0};
     bool pending_ = false, joined_ = false;
     Point first_[2];
+    Rows rows_ = kAllRows;      // the rows the strokes drawn now may ink
+    Rows firstRows_ = kAllRows; // those of the first piece of the stroke
 };
 
 } // namespace

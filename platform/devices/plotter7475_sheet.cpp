@@ -79,6 +79,7 @@ void PathWriter::draw(std::span<const SheetStep> steps) {
                                point(i ? SheetStep::Line : SheetStep::Move, float(stroke[i].x),
                                      float(stroke[i].y));
                        });
+            glyphDrawn();
             break;
         default:
             point(s.kind, s.at.f.x, s.at.f.y);
