@@ -86,11 +86,11 @@ void Plotter7475::strokeTo(PlotPoint to) {
 
 void Plotter7475::handOver() {
     interpreting_.wait(); // the HP-GL before it first, so that the order stays
-    inFlight_.swap(block_);
+    std::swap(inFlight_, block_);
     inFlightLength_ = blockLength_;
     blockLength_ = 0;
-    interpreting_ =
-        Workers::start([this] { hpgl_.feed(std::string_view(inFlight_.data(), inFlightLength_)); });
+    interpreting_ = Workers::start(
+        [this] { hpgl_.feed(std::string_view(inFlight_.bytes.get(), inFlightLength_)); });
 }
 
 void Plotter7475::takeBlock() {

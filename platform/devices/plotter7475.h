@@ -63,8 +63,9 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // what was handed over before has been interpreted.
     void handOver();
     [[gnu::always_inline]] void keep(uint8_t byte) {
-        if (blockLength_ == block_.size()) block_.resize(std::max(2 * block_.size(), kHandOver));
-        block_[blockLength_++] = char(byte);
+        if (blockLength_ == block_.room) [[unlikely]]
+            block_.grow(blockLength_, kHandOver);
+        block_.bytes[blockLength_++] = char(byte);
     }
     // Interprets the HP-GL kept so far and waits until everything received is interpreted.
     void takeBlock();
@@ -108,11 +109,24 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // on, no escape sequence being read): the state of the test at every character, made anew
     // after each character of an escape sequence (nothing else changes its parts).
     bool keeping_ = false;
-    // HP-GL received and not handed over yet: the first blockLength_ characters of block_ (its
-    // room kept from block to block, so that a character is kept without a call).
-    std::string block_;
+    // Room for HP-GL, kept from block to block (its pages made only where characters are put).
+    struct Held {
+        std::unique_ptr<char[]> bytes;
+        std::size_t room = 0;
+        // Twice the room, at least `least`, the first `used` characters kept.
+        void grow(std::size_t used, std::size_t least) {
+            const std::size_t more = std::max(2 * room, least);
+            std::unique_ptr<char[]> next = std::make_unique_for_overwrite<char[]>(more);
+            std::copy_n(bytes.get(), used, next.get());
+            bytes = std::move(next);
+            room = more;
+        }
+    };
+    // HP-GL received and not handed over yet: the first blockLength_ characters of block_, so
+    // that a character is kept without a call.
+    Held block_;
     std::size_t blockLength_ = 0;
-    std::string inFlight_; // HP-GL being interpreted: the first inFlightLength_ characters
+    Held inFlight_; // HP-GL being interpreted: the first inFlightLength_ characters
     std::size_t inFlightLength_ = 0;
     Workers::Task interpreting_;
     // The most blocks gathered before they go to the interpreter (about a thousand of the

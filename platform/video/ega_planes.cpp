@@ -95,13 +95,19 @@ void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
     const uint8_t mapMask = sequencer_.mapMask();
     for (int p = 0; p < 4; ++p)
         if (mapMask >> p & 1) planes_[p][offset] = out[p];
+    allZero_ = false;
 }
 
 void EgaPlanes::cpuFill(uint16_t offset, uint8_t value, std::size_t n) {
     const std::array<uint8_t, 4> out = written(value);
     const uint8_t mapMask = sequencer_.mapMask();
+    bool changes = !allZero_;
+    for (int p = 0; p < 4; ++p)
+        changes = changes || ((mapMask >> p & 1) && out[p] != 0);
+    if (!changes) return; // 0 over planes all 0
     for (int p = 0; p < 4; ++p)
         if (mapMask >> p & 1) std::fill_n(planes_[p].begin() + offset, n, out[p]);
+    allZero_ = false;
 }
 
 uint8_t EgaPlanes::colourAt(uint16_t offset, int bit) const {
@@ -112,8 +118,10 @@ uint8_t EgaPlanes::colourAt(uint16_t offset, int bit) const {
 }
 
 void EgaPlanes::clear() {
+    if (allZero_) return;
     for (auto& p : planes_)
         p.fill(0);
+    allZero_ = true;
 }
 
 } // namespace platform

@@ -30,7 +30,10 @@ class EgaPlanes {
     void cpuFill(uint16_t offset, uint8_t value, std::size_t n);
 
     uint8_t plane(int p, uint16_t offset) const { return planes_[p][offset]; }
-    void setPlane(int p, uint16_t offset, uint8_t v) { planes_[p][offset] = v; }
+    void setPlane(int p, uint16_t offset, uint8_t v) {
+        planes_[p][offset] = v;
+        allZero_ = false;
+    }
     uint8_t latch(int p) const { return latches_[p]; }
     // The colour 0..15 of bit (7 - bit) of the byte at the offset, plane 0 in bit 0.
     uint8_t colourAt(uint16_t offset, int bit) const;
@@ -43,6 +46,7 @@ class EgaPlanes {
     const EgaSequencer& sequencer_;
     const EgaGraphicsController& gc_;
     std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
+    bool allZero_ = true; // nothing but 0 was ever written (the BIOS then need not clear)
     std::array<uint8_t, 4> latches_{};
 };
 

@@ -198,6 +198,24 @@ TEST_F(EgaCardTest, WriteModesCombineCpuDataLatchesAndMasks) {
     }
 }
 
+// The BIOS clears planes that hold nothing yet as well as planes written by the system: a byte
+// written through the graphics controller is cleared by the next fill of 0 as any other.
+TEST_F(EgaCardTest, AFillOfZeroClearsWhatTheSystemWroteSinceTheLastOne) {
+    const uint32_t window = FarPtr{0xA000, 0}.linear();
+    m->mem.fill(window, 0, 0x10000);
+    EXPECT_EQ(Planes(0x1234), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    MapMask(0x0F);
+    Write(0x1234, 0xA5);
+    EXPECT_EQ(Planes(0x1234), (std::array<uint8_t, 4>{0xA5, 0xA5, 0xA5, 0xA5}));
+    MapMask(0x02);
+    m->mem.fill(window, 0, 0x10000);
+    EXPECT_EQ(Planes(0x1234), (std::array<uint8_t, 4>{0xA5, 0x00, 0xA5, 0xA5}))
+        << "only the planes of the map mask";
+    MapMask(0x0F);
+    m->mem.fill(window, 0, 0x10000);
+    EXPECT_EQ(Planes(0x1234), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
 TEST_F(EgaCardTest, ReadModeZeroReturnsTheSelectedPlaneAndLoadsEveryLatch) {
     Preset(7, {0x01, 0x02, 0x04, 0x08});
     for (uint8_t plane = 0; plane < 4; ++plane) {
