@@ -80,7 +80,7 @@ Machine::~Machine() {
 
 FarPtr Machine::registerCode(Service fn) {
     if (code_.size() >= 0x3000) throw std::length_error("too many host code entries");
-    code_.push_back(std::move(fn));
+    code_.push_back(std::make_unique<Service>(std::move(fn)));
     return FarPtr{kRomSegment, uint16_t(kCodeFirstOffset + 4 * (code_.size() - 1))};
 }
 
@@ -90,7 +90,9 @@ void Machine::setVector(uint8_t n, FarPtr handler) {
 }
 
 FarPtr Machine::vector(uint8_t n) const {
-    return FarPtr{mem.read16(uint32_t(n) * 4 + 2), mem.read16(uint32_t(n) * 4)};
+    // The four bytes of a vector lie in one page of plain memory (the table is below the window).
+    const uint8_t* p = mem.raw(uint32_t(n) * 4);
+    return FarPtr{uint16_t(p[2] | p[3] << 8), uint16_t(p[0] | p[1] << 8)};
 }
 
 void Machine::interrupt(uint8_t n, Registers& r) {
@@ -98,7 +100,7 @@ void Machine::interrupt(uint8_t n, Registers& r) {
     FarPtr v = vector(n);
     if (v.seg == kRomSegment && v.off >= kCodeFirstOffset && (v.off - kCodeFirstOffset) % 4 == 0) {
         std::size_t idx = (v.off - kCodeFirstOffset) / 4;
-        if (idx < code_.size() && code_[idx]) code_[idx](r);
+        if (idx < code_.size() && *code_[idx]) (*code_[idx])(r);
     }
     safePoint();
 }

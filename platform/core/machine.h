@@ -9,7 +9,6 @@
 #include "platform/core/ports.h"
 #include "platform/core/registers.h"
 
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -238,7 +237,8 @@ class Machine {
     static constexpr int32_t kCheckpointsPerHostCheck = 256;
 
     MachineConfig config_;
-    std::deque<Service> code_; // a deque: a service may register more code while it runs
+    // Each service made once: one may register more code while it runs.
+    std::vector<std::unique_ptr<Service>> code_;
     InterruptController* pic_ = nullptr;
     bool interruptsEnabled_ = true;
     bool inInterrupt_ = false;
