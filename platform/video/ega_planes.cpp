@@ -93,9 +93,14 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
     const std::array<uint8_t, 4> out = written(value);
     const uint8_t mapMask = sequencer_.mapMask();
+    allZero_ = false;
+    if (mapMask == 0x0F) { // all four, as the screen drivers write
+        planes_[0][offset] = out[0], planes_[1][offset] = out[1];
+        planes_[2][offset] = out[2], planes_[3][offset] = out[3];
+        return;
+    }
     for (int p = 0; p < 4; ++p)
         if (mapMask >> p & 1) planes_[p][offset] = out[p];
-    allZero_ = false;
 }
 
 void EgaPlanes::cpuFill(uint16_t offset, uint8_t value, std::size_t n) {
