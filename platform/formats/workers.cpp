@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,13 @@ class Pool {
     int size() {
         std::lock_guard lock(mutex_);
         return int(threads_.size());
+    }
+    // One more thread while the pool holds fewer than n; false when it holds n.
+    bool grow(std::size_t n) {
+        std::lock_guard lock(mutex_);
+        if (threads_.size() >= n) return false;
+        threads_.emplace_back([this] { serve(); });
+        return true;
     }
 
   private:
@@ -110,6 +118,21 @@ Workers::Task Workers::start(std::function<void()> job) {
     j->run = std::move(job);
     ThePool().start(j);
     return Task(j);
+}
+
+void Workers::prepare(int n) {
+    // Made one at a time, so that jobs started meanwhile do not wait for all of them. Where the
+    // system gives no more threads, the jobs make theirs when they start, as without this.
+    try {
+        std::thread([n] {
+            try {
+                while (ThePool().grow(std::size_t(n))) {
+                }
+            } catch (const std::system_error&) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 int Workers::threads() {

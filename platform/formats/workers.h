@@ -29,6 +29,9 @@ class Workers {
     // Runs job on a free thread of the pool, or on a new one when every thread is busy: each
     // job started runs at once beside the others, so jobs may wait for one another.
     static Task start(std::function<void()> job);
+    // Makes the pool hold at least n threads, on a thread of its own while the caller goes on, so
+    // that the jobs a plot or a printout starts at once (a writer each) find them there.
+    static void prepare(int n);
     // How many threads the pool holds now (for tests).
     static int threads();
 };

@@ -3,6 +3,7 @@
 #include "platform/core/machine.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
+#include "platform/formats/workers.h"
 #include "platform/host/front_ends.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/options.h"
@@ -20,12 +21,16 @@ namespace platform {
 
 namespace {
 
+constexpr int kPreparedWorkers = 12;
+
 // The run of the program on its machine at the host; the exit code and the message of its end.
 int runOnHost(const char* programName, const ParsedOptions& opts,
               const std::function<void()>& program, std::string& message) {
     std::unique_ptr<FrontEnds> host;
     int code = 0;
     try {
+        // The writers' threads are made while the program starts: a plot takes a dozen at once.
+        Workers::prepare(kPreparedWorkers);
         Machine& m = bootHostMachine(opts.config, opts.host);
         m.setStopHandler([](int exitCode) {
             // Files closed from here on, as the program unwinds, are cut short.

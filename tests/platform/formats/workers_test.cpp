@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -43,4 +44,25 @@ TEST(Workers, JobsRunBesideEachOtherOnThreadsThatStay) {
             t.wait();
     }).wait();
     EXPECT_EQ(inner.load(), 4);
+}
+
+// Threads made ahead, beside the caller: the pool comes to hold them without a job started, and
+// jobs started meanwhile run as ever.
+TEST(Workers, ThreadsPreparedAheadAreThereForTheJobs) {
+    const int before = Workers::threads();
+    Workers::prepare(before + 6);
+    std::atomic<int> ran{0};
+    std::vector<Workers::Task> tasks;
+    for (int i = 0; i < 3; ++i)
+        tasks.push_back(Workers::start([&] { ++ran; }));
+    for (Workers::Task& t : tasks)
+        t.wait();
+    EXPECT_EQ(ran.load(), 3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Workers::threads() < before + 6 && std::chrono::steady_clock::now() < until) {
+    }
+    EXPECT_GE(Workers::threads(), before + 6);
+    const int made = Workers::threads();
+    Workers::prepare(2);
+    EXPECT_EQ(Workers::threads(), made) << "never fewer";
 }
