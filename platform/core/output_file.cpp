@@ -135,14 +135,17 @@ OutputFile::OutputFile(std::string path, Target target, Listed listed) : path_(s
         record(path_, OutputState::Incomplete);
         return;
     }
-    if (listed == Listed::whereOpened) {
-        // Its place, as a file still open at a stop is listed until it is closed.
-        std::lock_guard lock(recordLock);
-        place_ = run().records.size();
-        placeGeneration_ = recordsGeneration;
-        run().records.push_back(
-            {partPath_.empty() ? path_ : partPath_, OutputState::Incomplete, {}});
-    }
+    if (listed == Listed::whereOpened) holdPlace();
+}
+
+void OutputFile::holdPlace() {
+    if (closed_) return;
+    // Its place, as a file still open at a stop is listed until it is closed.
+    std::lock_guard lock(recordLock);
+    if (place_ < run().records.size() && placeGeneration_ == recordsGeneration) return;
+    place_ = run().records.size();
+    placeGeneration_ = recordsGeneration;
+    run().records.push_back({partPath_.empty() ? path_ : partPath_, OutputState::Incomplete, {}});
 }
 
 void OutputFile::list(const std::string& path, OutputState state, const std::string& reason) {

@@ -54,6 +54,9 @@ class OutputFile {
     bool close();
     // A failure the writer found itself (a picture library's status, say): the file is lost.
     void fail(std::string reason);
+    // Takes the file's place in the records now, as if it were closed here: one finished on
+    // another thread after its work has ended keeps its place before the files opened after.
+    void holdPlace();
 
     bool ok() const { return reason_.empty(); }
     bool isOpen() const { return fd_ >= 0; }
@@ -75,7 +78,7 @@ class OutputFile {
     int fd_ = -1;
     bool closed_ = false;
     bool going_ = false;                  // in the destructor: no stop is taken there
-    std::size_t place_ = std::size_t(-1); // in the records, when listed where opened
+    std::size_t place_ = std::size_t(-1); // in the records, once it has taken its place
     uint64_t placeGeneration_ = 0;
 };
 

@@ -11,6 +11,8 @@ class FileSink final : public ByteSink {
     explicit FileSink(OutputFile& file) : file_(file) {}
     void write(std::string_view bytes) override { file_.write(bytes); }
     void fail(const std::string& reason) override { file_.fail(reason); }
+    // The writer is done: the file is closed (its owner's close then tells how it went).
+    void close() { file_.close(); }
 
   private:
     OutputFile& file_;

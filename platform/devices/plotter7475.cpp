@@ -106,9 +106,16 @@ void Plotter7475::finishPlot() {
 void Plotter7475::endPlot() {
     if (!plotOpen_) return;
     ++plots_;
+    // The files are listed in this order, each closed as soon as it is written: the HP-GL here,
+    // the pictures by their writers side by side.
+    const std::initializer_list<OutputFile*> files = {&files_->hpgl, &files_->svg, &files_->pdf,
+                                                      &files_->png};
+    for (OutputFile* f : files)
+        f->holdPlace();
+    files_->hpgl.close();
     sheet_->finish();
     sheet_.reset();
-    for (OutputFile* f : {&files_->hpgl, &files_->svg, &files_->pdf, &files_->png})
+    for (OutputFile* f : files)
         if (!f->close()) filesOk_ = false;
     files_.reset();
     plotOpen_ = false;

@@ -176,6 +176,7 @@ class SheetSvg final : public PathWriter {
     void complete() override {
         svg_.endGroup();
         svg_.finish();
+        sink_.close();
     }
     void open() {
         if (!pathOpen_) svg_.beginPath(stroke_, dashes_);
@@ -316,6 +317,7 @@ class SheetPdf final : public PathWriter {
         pdf_.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 792 612] /Resources " +
                            resources + " /Contents 4 0 R >>");
         pdf_.finish(1);
+        sink_.close();
     }
 
     FileSink sink_;
@@ -710,6 +712,7 @@ class PngWriter final : public PathWriter {
             raster_->file.fail("the picture could not be encoded");
         else
             raster_->file.write(png);
+        raster_->file.close();
     }
 
     Point device(double x, double y) const {

@@ -80,7 +80,9 @@ class SheetWriter {
   public:
     virtual ~SheetWriter() = default;
     virtual void draw(std::span<const SheetStep> steps) = 0;
-    // Writes the end of the picture; the file's owner closes it.
+    // Writes the end of the picture and closes the file, on the writer's thread (the file's
+    // owner, whose close then only tells how it went, may have it take its place in the records
+    // beforehand: holdPlace).
     virtual void finish() = 0;
 };
 

@@ -213,6 +213,25 @@ TEST_F(OutputFileTest, AFileListedWhereOpenedKeepsItsPlace) {
     EXPECT_EQ(outputRecords()[1].path, In("screen-2.png"));
 }
 
+// A file whose place is taken before it is closed (a plot's, ended while its pictures are still
+// written on another thread) stands where it took it: after the files closed before, before the
+// files closed after; taken twice it keeps the first place.
+TEST_F(OutputFileTest, AFileHoldingItsPlaceStandsThere) {
+    clearOutputRecords();
+    OutputFile plot(In("spurplot.svg"));
+    OutputFile(In("screen-1.png")).close();
+    plot.holdPlace();
+    OutputFile(In("screen-2.png")).close();
+    plot.holdPlace();
+    plot.write("<svg/>");
+    ASSERT_TRUE(plot.close());
+    ASSERT_EQ(outputRecords().size(), 3u);
+    EXPECT_EQ(outputRecords()[0].path, In("screen-1.png"));
+    EXPECT_EQ(outputRecords()[1].path, In("spurplot.svg"));
+    EXPECT_EQ(outputRecords()[1].state, OutputState::Ok);
+    EXPECT_EQ(outputRecords()[2].path, In("screen-2.png"));
+}
+
 // A picture of the plotter's sheet that does not fit on the disk is a failed file, not a short
 // one; one that fits is written whole.
 TEST_F(OutputFileTest, APictureThatDoesNotFitFails) {

@@ -363,7 +363,9 @@ TEST_F(Interpreter, LabelTextDrawsTheFontsStrokesAndMovesThePen) {
     EXPECT_TRUE(none.strokes.empty()) << "without a pen nothing is drawn";
 }
 
+// Each plot's files, closed as each is written, are listed in the same order.
 TEST_F(PlotterTest, EachPlotGetsItsFilesWhenItEnds) {
+    clearOutputRecords();
     send(kTestPlot.substr(0, kTestPlot.find("SP,0;VS,36")));
     EXPECT_EQ(plotter->plotsWritten(), 0);
     plotter->modemControl(true, true);
@@ -378,6 +380,14 @@ TEST_F(PlotterTest, EachPlotGetsItsFilesWhenItEnds) {
             EXPECT_GT(fs::file_size(plotter->plotPath(n) + ext), 0u) << n << ext;
     EXPECT_EQ(testsupport::ReadFile(plotter->plotPath(2) + ".hgl"), "SP,1;PU,0,0;PD,100,100;");
     EXPECT_TRUE(plotter->filesWritten());
+    std::vector<std::string> listed;
+    for (const OutputRecord& r : outputRecords())
+        listed.push_back(r.path);
+    std::vector<std::string> expected;
+    for (int n : {1, 2})
+        for (const char* ext : {".hgl", ".svg", ".pdf", ".png"})
+            expected.push_back(plotter->plotPath(n) + ext);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(PlotterTest, AFileThatCannotBeWrittenIsReported) {
