@@ -29,8 +29,6 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
     std::unique_ptr<FrontEnds> host;
     int code = 0;
     try {
-        // The writers' threads are made while the program starts: a plot takes a dozen at once.
-        Workers::prepare(kPreparedWorkers);
         Machine& m = bootHostMachine(opts.config, opts.host);
         m.setStopHandler([](int exitCode) {
             // Files closed from here on, as the program unwinds, are cut short.
@@ -41,6 +39,8 @@ int runOnHost(const char* programName, const ParsedOptions& opts,
         m.make<ProgressNote>(m, programName);
         host = std::make_unique<FrontEnds>(m, programName, opts.host);
         if (TerminalHost* terminal = host->terminal()) terminal->keepTranscript(!opts.host.quiet);
+        // The writers' threads are made while the program starts: a plot takes a dozen at once.
+        Workers::prepare(kPreparedWorkers);
         program();
     } catch (const ProgramExit& e) {
         code = e.code();
