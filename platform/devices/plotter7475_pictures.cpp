@@ -7,6 +7,7 @@
 #include "platform/formats/pdf.h"
 #include "platform/formats/png.h"
 #include "platform/formats/svg.h"
+#include "platform/formats/workers.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -512,16 +514,27 @@ struct Raster {
     static constexpr int kStripe = 8; // rows
     // The picture in 8-bit grey while it has no colour, else in RGB (every writer sees every pen,
     // so the bands change their form together): each writer compresses the stripes of its band
-    // once it has drawn them, a piece each.
+    // once it has drawn them, a piece each, every other one on a thread of the pool beside it
+    // (the plot's end waits for the last band).
     void compress(int band) {
         const bool colour = bandInk[std::size_t(band)].colour;
         std::call_once(piecesMade, [&] {
             pieces = std::make_unique<PngRowPieces>(width, height, colour ? 3 : 1);
         });
         const std::size_t rowBytes = std::size_t(width) * (colour ? 3 : 1);
-        for (int s = band; s * kStripe < height; s += bands)
-            pieces->make(s * kStripe, kStripe,
-                         [&](int y, uint8_t* out) { Invert(row(y), out, rowBytes); });
+        auto stripes = [&](int first, int step) {
+            for (int s = first; s * kStripe < height; s += step)
+                pieces->make(s * kStripe, kStripe,
+                             [&](int y, uint8_t* out) { Invert(row(y), out, rowBytes); });
+        };
+        Workers::Task beside;
+        try {
+            beside = Workers::start([&] { stripes(band + bands, 2 * bands); });
+        } catch (const std::system_error&) {
+            stripes(band + bands, 2 * bands); // no thread to be had: here
+        }
+        stripes(band, 2 * bands);
+        beside.wait();
     }
     std::once_flag piecesMade;
     std::unique_ptr<PngRowPieces> pieces;

@@ -92,8 +92,9 @@ std::string Start(int width, int height, int depth, int type) {
     return png;
 }
 
-// row as the difference from prev (filter Up) into packed; row then becomes prev.
-void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
+// row as the difference from prev (filter Up) into packed; row then becomes prev. False when
+// the two rows are the same (packed all zeros after the filter byte).
+bool UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
               std::vector<unsigned char>& packed) {
     // 16 bytes at a time in a vector register (the compiler does not vectorise the plain loop
     // at the optimisation level of release builds), the rest one by one.
@@ -104,16 +105,22 @@ void UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
     const std::size_t n = row.size();
     out[0] = 2;
     std::size_t i = 1;
+    Bytes16 any{};
     for (; i + 16 <= n; i += 16) {
         Bytes16 a, b;
         std::memcpy(&a, now + i, 16);
         std::memcpy(&b, above + i, 16);
         a -= b;
+        any |= a;
         std::memcpy(out + i, &a, 16);
     }
+    unsigned char rest = 0;
     for (; i < n; ++i)
-        out[i] = uint8_t(now[i] - above[i]);
+        rest |= out[i] = uint8_t(now[i] - above[i]);
     std::swap(row, prev);
+    uint64_t halves[2];
+    std::memcpy(halves, &any, 16);
+    return (halves[0] | halves[1] | rest) != 0;
 }
 
 // One part of a picture's rows, filtered and compressed as a bare deflate stream, with the
@@ -159,8 +166,8 @@ void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp,
                 std::swap(row, prev);
                 line = prev.data();
             } else {
-                UpFilter(row, prev, packed);
-                line = packed.data();
+                // A row the same as the one above has the checksum of one (counted, not read).
+                line = UpFilter(row, prev, packed) ? packed.data() : same.data();
             }
         }
         part.adler = line == same.data() ? Adler32Combine(part.adler, sameAdler, n)
