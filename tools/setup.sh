@@ -5,7 +5,7 @@
 #                                    with -DSPUR_TESTS=OFF -DSPUR_BENCH=OFF)
 set -euo pipefail
 # cairo and the DejaVu font draw the plan chart (--chart, --report).
-run=(build-essential cmake pkg-config zlib1g-dev libsdl2-dev libchafa-dev libhersheyfont-dev
+run=(build-essential cmake pkg-config zlib1g-dev libdeflate-dev libsdl2-dev libchafa-dev libhersheyfont-dev
      man-db libcairo2-dev fonts-dejavu-core)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev hp2xx xvfb xauth xdotool tmux poppler-utils jq
        chromium librsvg2-bin)

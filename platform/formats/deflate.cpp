@@ -1,6 +1,7 @@
 #include "platform/formats/deflate.h"
 
 #include <cstring>
+#include <libdeflate.h>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -167,20 +168,10 @@ std::string_view ZlibHeader() {
     return {"\x78\x01", 2};
 }
 
-namespace {
-// A zlib checksum of data of any length, in steps of the length zlib takes.
-template <typename Sum> uint32_t InSteps(Sum sum, uint32_t value, const void* data, std::size_t n) {
-    const auto* p = static_cast<const Bytef*>(data);
-    for (std::size_t step; n > 0; p += step, n -= step) {
-        step = std::min(n, kMostStep);
-        value = uint32_t(sum(value, p, uInt(step)));
-    }
-    return value;
-}
-} // namespace
-
+// The checksums by libdeflate: the same values as zlib's, some times faster (the PNG encoder
+// takes one over every row it compresses).
 uint32_t Adler32(uint32_t adler, const void* data, std::size_t n) {
-    return InSteps(adler32, adler, data, n);
+    return libdeflate_adler32(adler, data, n);
 }
 
 uint32_t Adler32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB) {
@@ -188,7 +179,7 @@ uint32_t Adler32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB) {
 }
 
 uint32_t Crc32(uint32_t crc, const void* data, std::size_t n) {
-    return InSteps(crc32, crc, data, n);
+    return libdeflate_crc32(crc, data, n);
 }
 
 uint32_t Crc32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB) {
