@@ -63,6 +63,13 @@ DotMask MakeMask(double radius, double fracX, double fracY) {
     return m;
 }
 
+// v (0 <= v < 2^31) to the nearest integer, a half away from zero: what std::lround makes of it,
+// without a call for each of a page's tens of thousands of dots.
+int RoundHalfUp(double v) {
+    const int whole = int(v);
+    return v - whole >= 0.5 ? whole + 1 : whole;
+}
+
 // A dot as placed in the picture: the mask's top left pixel and which mask.
 struct PlacedDot {
     int top, left;
@@ -89,8 +96,8 @@ std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
         const PrintedDot& d = sheet.dots[i];
         const double x = DotCentreX(d) * dotsPerInch, y = DotCentreY(d) * dotsPerInch;
         const double px = std::floor(x), py = std::floor(y);
-        const int fx = std::min(kPlaces - 1, int(std::lround((x - px) * kPlaces)));
-        const int fy = std::min(kPlaces - 1, int(std::lround((y - py) * kPlaces)));
+        const int fx = std::min(kPlaces - 1, RoundHalfUp((x - px) * kPlaces));
+        const int fy = std::min(kPlaces - 1, RoundHalfUp((y - py) * kPlaces));
         int& mask = maskOfPlace[std::size_t(fx * kPlaces + fy)];
         if (mask < 0) {
             mask = int(masks.size());
