@@ -15,8 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-
 struct RunOutputs {
     std::vector<OutputRecord> records;
     bool stopped = false;

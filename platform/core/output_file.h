@@ -47,6 +47,14 @@ class OutputFile {
     // False once anything has failed; the data is then lost.
     bool write(const void* data, std::size_t n);
     bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // One byte (the printer's, as each arrives): kept in the buffer without a call while it has
+    // room.
+    bool put(uint8_t b) {
+        if (closed_ || !reason_.empty() || buffer_.size() + 1 >= kBufferSize) [[unlikely]]
+            return write(&b, 1);
+        buffer_.push_back(char(b));
+        return true;
+    }
     // Hands what is buffered to the system.
     bool flush();
     // Writes the rest and closes; true when the whole file reached the system. Only the first
@@ -65,6 +73,7 @@ class OutputFile {
     const std::string& reason() const { return reason_; }
 
   private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
     void failWithErrno();
     // Records how the file ended: at its place, if it keeps one, else after the others.
     void list(const std::string& path, OutputState state, const std::string& reason = {});

@@ -19,7 +19,7 @@ std::unique_ptr<PrinterStream> PrinterStream::toDevice(const std::string& path,
 
 void PrinterStream::receive(uint8_t b) {
     if (!file_) file_ = std::make_unique<OutputFile>(path_, OutputFile::Target::Stream);
-    file_->write(&b, 1);
+    file_->put(b);
 }
 
 void PrinterStream::flush() {
