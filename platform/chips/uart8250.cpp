@@ -79,10 +79,26 @@ void Uart8250::settingsChanged() {
 }
 
 uint8_t Uart8250::in(uint16_t port) {
-    uint16_t reg = uint16_t(port - base_);
+    const uint16_t reg = uint16_t(port - base_);
+    // The two a sender reads before every character, as they mostly stand, in as few
+    // instructions as can be; the rest in a call of its own.
+    if (reg == kLsr && lastRead_ != kLsr && !(lsr_ & kLineErrors)) [[likely]] {
+        lastRead_ = reg;
+        return lsr_;
+    }
+    if (reg == kIir) {
+        const uint8_t id = interruptId();
+        if (id != 0x02) [[likely]] { // reading it changed nothing
+            lastRead_ = reg;
+            return id;
+        }
+    }
+    return inOther(reg);
+}
+
+uint8_t Uart8250::inOther(uint16_t reg) {
     uint8_t v = 0xFF;
-    // The two a sender reads before every character first.
-    if (reg == kLsr) [[likely]] {
+    if (reg == kLsr) {
         // Reading the line status over and over is a wait loop: let the host side come in.
         if (lastRead_ == kLsr) m_.idle();
         lastRead_ = reg;
@@ -131,7 +147,7 @@ uint8_t Uart8250::in(uint16_t port) {
 }
 
 void Uart8250::out(uint16_t port, uint8_t value) {
-    uint16_t reg = uint16_t(port - base_);
+    const uint16_t reg = uint16_t(port - base_);
     lastRead_ = reg;
     // A character to send first: every character the system sends comes here.
     if (reg == kData && !(lcr_ & kDlab)) [[likely]] {
@@ -142,6 +158,10 @@ void Uart8250::out(uint16_t port, uint8_t value) {
         if (ier_ & 0x02) update();
         return;
     }
+    outOther(reg, value);
+}
+
+void Uart8250::outOther(uint16_t reg, uint8_t value) {
     switch (reg) {
     case kData:
         if (lcr_ & kDlab) {

@@ -67,8 +67,7 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
     // The IIR value, without side effects. (inline, as update(): they are passed at every
     // character sent.)
     uint8_t interruptId() const {
-        if ((ier_ & 0x04) && (lsr_ & kLineErrors))
-            return 0x06;
+        if ((ier_ & 0x04) && (lsr_ & kLineErrors)) return 0x06;
         if ((ier_ & 0x01) && (lsr_ & kDataReady)) return 0x04;
         if ((ier_ & 0x02) && thrInterrupt_) return 0x02;
         if ((ier_ & 0x08) && (msr_ & 0x0F)) return 0x00;
@@ -82,6 +81,9 @@ class Uart8250 final : public PortDevice, public SerialReceiver {
             m_.irq(irq_, high);
         }
     }
+    // The registers' other reads and writes (offset from the base).
+    [[gnu::noinline]] uint8_t inOther(uint16_t reg);
+    [[gnu::noinline]] void outOther(uint16_t reg, uint8_t value);
     void fillReceiver();
     void sendChar(uint8_t byte);
     void settingsChanged();

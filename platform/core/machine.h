@@ -143,10 +143,7 @@ class Machine {
     }
     // The interrupt controller's state changed so that it may name a vector: the next safe point
     // looks.
-    void interruptMayBeDue() {
-        hostDue_ -= countedFrom_ - countdown_;
-        countdown_ = countedFrom_ = 0;
-    }
+    void interruptMayBeDue() { runOut(); }
     // A stop asked for is taken, and every few milliseconds of host time the pollers get a
     // busyPoll.
     void hostCheck();
@@ -225,14 +222,18 @@ class Machine {
     // The end of a countdown: the host looks in, and at a safe point a due interrupt runs; the
     // countdown starts again, or stays run out while an interrupt waits for a safe point.
     [[gnu::noinline, gnu::cold]] void slowPoint(bool safe) {
-        hostDue_ -= countedFrom_ - countdown_;
-        countdown_ = countedFrom_ = 0;
+        runOut();
         if (hostDue_ <= 0) {
             hostDue_ = kCheckpointsPerHostCheck;
             hostCheck();
         }
         if (safe && interruptDeliverable()) deliverInterrupts();
         countdown_ = countedFrom_ = interruptDeliverable() ? 0 : hostDue_;
+    }
+    // The passages counted down so far go to the host's count, and the countdown is run out.
+    void runOut() {
+        hostDue_ -= countedFrom_ - countdown_;
+        countdown_ = countedFrom_ = 0;
     }
     static constexpr int32_t kCheckpointsPerHostCheck = 256;
 

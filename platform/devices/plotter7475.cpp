@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 namespace platform {
@@ -150,12 +151,19 @@ void Plotter7475::reply(const std::string& text) {
 void Plotter7475::transmit(uint8_t byte) {
     // While replies wait for the trigger, what the interpreter makes of a character cannot reach
     // the system before the next trigger or escape sequence; the answer to ENQ does not depend
-    // on it either.
-    if (keeping_ && byte != 0x1B && byte != trigger_) {
-        if (byte != enqChar_) [[likely]] {
-            keep(byte);
-            return;
-        }
+    // on it either. (The HP-GL kept here; everything else in a call of its own, so that a
+    // character kept costs few instructions.)
+    if (keeping_ && byte != 0x1B && byte != trigger_ && byte != enqChar_) [[likely]] {
+        if (blockLength_ == block_.room) [[unlikely]]
+            block_.grow(blockLength_, kHandOver);
+        block_.bytes[blockLength_++] = char(byte);
+        return;
+    }
+    transmitOther(byte);
+}
+
+void Plotter7475::transmitOther(uint8_t byte) {
+    if (keeping_ && byte != 0x1B && byte != trigger_) { // the handshake's ENQ
         if (blockLength_ >= handOverAt_) {
             handOver();
             handOverAt_ = std::min(2 * handOverAt_, kHandOver);

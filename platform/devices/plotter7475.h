@@ -62,14 +62,11 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // Hands the HP-GL kept so far to the interpreter on a thread of the writers' pool, after
     // what was handed over before has been interpreted.
     void handOver();
-    [[gnu::always_inline]] void keep(uint8_t byte) {
-        if (blockLength_ == block_.room) [[unlikely]]
-            block_.grow(blockLength_, kHandOver);
-        block_.bytes[blockLength_++] = char(byte);
-    }
     // Interprets the HP-GL kept so far and waits until everything received is interpreted.
     void takeBlock();
 
+    // A character that is not kept as HP-GL a block at a time.
+    [[gnu::noinline]] void transmitOther(uint8_t byte);
     void escape(uint8_t byte);
     void runEscape();
     void reply(const std::string& text);
@@ -114,7 +111,7 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
         std::unique_ptr<char[]> bytes;
         std::size_t room = 0;
         // Twice the room, at least `least`, the first `used` characters kept.
-        void grow(std::size_t used, std::size_t least) {
+        [[gnu::noinline]] void grow(std::size_t used, std::size_t least) {
             const std::size_t more = std::max(2 * room, least);
             std::unique_ptr<char[]> next = std::make_unique_for_overwrite<char[]>(more);
             std::copy_n(bytes.get(), used, next.get());

@@ -590,9 +590,6 @@ class PngWriter final : public PathWriter {
             out[k] = uint8_t(255 - std::lround(parts[k] * 255));
         return out;
     }
-    bool isReference(const std::array<uint8_t, 3>& ink) const {
-        return referenceSet_ && std::equal(ink.begin(), ink.end(), reference_);
-    }
     void beginRun(const PenStyle& style) override {
         const std::array<uint8_t, 3> ink = InkOf(style.pen);
         std::copy(ink.begin(), ink.end(), pen_);
@@ -601,7 +598,7 @@ class PngWriter final : public PathWriter {
             std::copy(ink.begin(), ink.end(), reference_);
             referenceSet_ = true;
         }
-        penIsReference_ = isReference(ink);
+        penIsReference_ = isReference(ink.data());
         if (pen_[0] != pen_[1] || pen_[1] != pen_[2]) ink_.makeColour();
         ink_.ready();
         dashes_.clear();
@@ -803,10 +800,12 @@ class PngWriter final : public PathWriter {
             p[k] = Mix(p[k], pen_[k], a);
         count(t, was, isReference(p));
     }
+    // Whether the colour at p (an RGB pixel, or an ink) is the tiles' reference colour.
     bool isReference(const uint8_t* p) const {
         return referenceSet_ && p[0] == reference_[0] && p[1] == reference_[1] &&
                p[2] == reference_[2];
     }
+    // A pixel of tile t that was, or is now, of the reference colour.
     void count(uint32_t t, bool was, bool is) {
         if (is && !was) full_.came(t);
         if (was && !is) full_.left(t);
