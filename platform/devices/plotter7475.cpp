@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -95,8 +96,11 @@ void Plotter7475::handOver() {
 }
 
 void Plotter7475::takeBlock() {
-    if (blockLength_ > 0) handOver();
     interpreting_.wait();
+    if (blockLength_ == 0) return;
+    // Interpreted here, after what was handed over before: the caller waits for it anyway.
+    const std::size_t length = std::exchange(blockLength_, 0);
+    hpgl_.feed(std::string_view(block_.bytes.get(), length));
 }
 
 void Plotter7475::finishPlot() {

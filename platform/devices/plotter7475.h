@@ -62,7 +62,8 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
     // Hands the HP-GL kept so far to the interpreter on a thread of the writers' pool, after
     // what was handed over before has been interpreted.
     void handOver();
-    // Interprets the HP-GL kept so far and waits until everything received is interpreted.
+    // Interprets the HP-GL kept so far, once what was handed over before is: everything received
+    // is interpreted when it returns.
     void takeBlock();
 
     // A character that is not kept as HP-GL a block at a time.
