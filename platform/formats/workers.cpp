@@ -113,6 +113,12 @@ void Workers::Task::wait() {
     if (failure) std::rethrow_exception(failure);
 }
 
+bool Workers::Task::done() const {
+    if (!job_) return true;
+    std::lock_guard lock(job_->mutex);
+    return job_->done;
+}
+
 Workers::Task Workers::start(std::function<void()> job) {
     auto j = std::make_shared<Job>();
     j->run = std::move(job);

@@ -21,6 +21,8 @@ class Workers {
         Task& operator=(Task&& other) noexcept;
         ~Task();
         void wait();
+        // True once the job has ended (or there is none): wait() then returns at once.
+        bool done() const;
 
       private:
         std::shared_ptr<Job> job_;

@@ -24,7 +24,7 @@ struct ScreenSnapshots::Pending {
 
 ScreenSnapshots::ScreenSnapshots(Machine& m, bool raw) : m_(m), raw_(raw) {
     m_.addKeyWaitObserver(this);
-    // Storage for two pictures of the largest screen, its pages taken on a thread of the pool
+    // Storage for three pictures of the largest screen, its pages taken on a thread of the pool
     // while the system starts (a page first touched costs more than the pixels written on it).
     for (Prepared& p : prepared_) {
         try {
@@ -60,20 +60,33 @@ bool NotesShown(const KeyboardBios* kb) {
 } // namespace
 
 std::string ScreenSnapshots::save(bool inBackground) {
-    settle();
+    // A picture written in the foreground is named when those before it are done; one in the
+    // background takes the number after those still being written, and waits only when several
+    // are (each holds its pixels).
+    if (!inBackground)
+        settle();
+    else if (pending_.size() >= kMostPending)
+        settleOldest();
+    const int number = saved_ + int(pending_.size()) + 1;
     const std::string path =
-        outputPath(m_.config().outputDir, "screen-" + std::to_string(saved_ + 1) + ".png");
+        outputPath(m_.config().outputDir, "screen-" + std::to_string(number) + ".png");
     if (inBackground) {
         auto pending = std::make_unique<Pending>(path);
         std::swap(pending->picture, shot_);
         Pending& p = *pending;
+        if (!p.file.ok()) {
+            // Not even made: the number goes to the next picture.
+            p.file.close();
+            spares_.push_back(std::move(p.picture.pixels));
+            return {};
+        }
         try {
             p.task = Workers::start(
                 [&p, raw = raw_] { p.written = WritePicture(p.picture, raw, p.file); });
         } catch (const std::system_error&) {
             p.written = WritePicture(p.picture, raw_, p.file); // no thread to be had
         }
-        pending_ = std::move(pending);
+        pending_.push_back(std::move(pending));
         return path;
     }
     OutputFile out(path);
@@ -84,8 +97,14 @@ std::string ScreenSnapshots::save(bool inBackground) {
 }
 
 void ScreenSnapshots::settle() {
-    if (!pending_) return;
-    std::unique_ptr<Pending> p = std::move(pending_);
+    while (!pending_.empty())
+        settleOldest();
+}
+
+void ScreenSnapshots::settleOldest() {
+    if (pending_.empty()) return;
+    std::unique_ptr<Pending> p = std::move(pending_.front());
+    pending_.pop_front();
     try {
         p->task.wait();
     } catch (...) {
@@ -103,7 +122,9 @@ void ScreenSnapshots::settle() {
 }
 
 void ScreenSnapshots::capture(GraphicsAdapter& shown) {
-    // Into storage whose pages are taken already.
+    // Into storage whose pages are taken already: that of pictures written since, if any.
+    while (!pending_.empty() && pending_.front()->task.done())
+        settleOldest();
     if (shot_.pixels.capacity() == 0 && !spares_.empty()) {
         shot_.pixels = std::move(spares_.back());
         spares_.pop_back();

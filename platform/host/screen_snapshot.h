@@ -6,8 +6,9 @@
 // whenever the system waits for an answer line and the picture has changed since the last one
 // saved (the system does not wait for a key there: the chart simply stays on the colour display).
 // With nobody to tell that a picture was saved (no keys typed one by one), the picture is encoded
-// and written on a thread of the writers' pool while the system goes on; it keeps its place among
-// the files of the run, and the next picture, a look at saved() or the keeper's end waits for it.
+// and written on a thread of the writers' pool while the system goes on, several at once; each
+// keeps its place among the files of the run, and a look at saved() or the keeper's end waits for
+// them.
 #pragma once
 #include "platform/core/machine.h"
 #include "platform/formats/workers.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +49,15 @@ class ScreenSnapshots final : public KeyWaitObserver {
     // Saves shot_ as the next numbered file; its path, or empty when it was not written. Its
     // pixels then become lastSaved_ (and shot_ takes the storage of the ones before). In the
     // background: the file is opened and the rest left to a thread of the pool (the path is then
-    // the one it will have).
+    // the one it will have; a picture that cannot be opened gives its number to the next, one
+    // that fails later leaves its number unused).
     std::string save(bool inBackground);
-    // Waits for the picture being written in the background, if any, and takes in how it went.
+    // Waits for the pictures being written in the background, if any, and takes in how they went.
     void settle();
+    // The same for the oldest of them.
+    void settleOldest();
+    // Pictures written in the background at once, at most (each holds its pixels meanwhile).
+    static constexpr std::size_t kMostPending = 4;
     // Takes the shown picture into shot_.
     void capture(GraphicsAdapter& shown);
     // With the text page on a display of its own beside a shown picture: saves the picture when
@@ -67,8 +74,8 @@ class ScreenSnapshots final : public KeyWaitObserver {
         std::vector<uint32_t> pixels;
         Workers::Task task;
     };
-    std::array<Prepared, 2> prepared_;
-    std::unique_ptr<Pending> pending_;
+    std::array<Prepared, 3> prepared_;
+    std::deque<std::unique_ptr<Pending>> pending_; // oldest first
     bool waiting_ = false;
     bool noted_ = false;
     int saved_ = 0;

@@ -265,6 +265,28 @@ TEST_F(DisplayTest, SnapshotsWrittenInTheBackground) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "screen-3.png"));
 }
 
+// More pictures than are written at once in the background: each file has the screen of its own
+// wait, under its own number, however the writers' storage is passed on.
+TEST_F(DisplayTest, ManySnapshotsInTheBackgroundKeepTheirPixels) {
+    host.shows = false;
+    Boot(Adapter::Cga);
+    Int(0x10, 0x0006);
+    constexpr int kPictures = 8;
+    for (int n = 0; n < kPictures; ++n) {
+        Write(0xB800, 0x0000, uint8_t(0x80 >> n)); // pixel n lit, the others of the row dark
+        EXPECT_EQ(Int(0x21, 0x0600, 0x00FF).al(), 0x0D);
+    }
+    EXPECT_EQ(platform::screenSnapshots(M())->saved(), kPictures);
+    for (int n = 0; n < kPictures; ++n) {
+        SCOPED_TRACE(n + 1);
+        const testsupport::Pixels png = testsupport::DecodePng(
+            testsupport::ReadFile((dir_ / ("screen-" + std::to_string(n + 1) + ".png")).string()));
+        ASSERT_EQ(png.width, 640);
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ((png.at(x, 0) & 0xFFFFFF) != 0, x == n) << "pixel " << x;
+    }
+}
+
 // The saved picture has the monitor's 4:3 shape unless raw pictures are asked for; a display
 // whose video is off is saved (and noted) as the black picture its monitor shows.
 TEST_F(DisplayTest, SavedPictureShapes) {
