@@ -197,6 +197,7 @@ void EpsonFx::feed(int units) {
     if (units <= 0) return;
     y_ += units;
     paperMoved_ = true;
+    if (sink_) sink_->printing(dots_, headY());
     while (y_ >= int64_t(sheetsOut_ + 1) * kSheetLength)
         sendSheet();
 }

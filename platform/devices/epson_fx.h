@@ -37,6 +37,10 @@ struct PrintedSheet {
 class SheetSink {
   public:
     virtual ~SheetSink() = default;
+    // The sheet being printed, as the paper moves: its dots so far in the order they were struck
+    // (with those that reach past its end, which belong to the sheets after it), down from its
+    // top; no dot still to come on it lies above headY.
+    virtual void printing(const std::vector<PrintedDot>& /*dots*/, int /*headY*/) {}
     virtual void sheet(const PrintedSheet& s) = 0;
     // The last sheet has come out.
     virtual void finish() {}

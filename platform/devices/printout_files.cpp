@@ -5,15 +5,17 @@
 #include "platform/formats/deflate.h"
 #include "platform/formats/pdf.h"
 #include "platform/formats/png.h"
+#include "platform/formats/workers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <future>
+#include <deque>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -73,68 +75,143 @@ int RoundHalfUp(double v) {
 // A dot as placed in the picture: the mask's top left pixel and which mask.
 struct PlacedDot {
     int top, left;
-    int mask;
+    const DotMask* mask;
 };
 
 // Rows of the picture made in bands, so that a sheet of any resolution takes little memory.
 constexpr int kBandRows = 32;
+// Pieces of the picture made at once, at most.
+constexpr int kMostPieceJobs = 12;
 
-std::string SheetPng(const PrintedSheet& sheet, double dotsPerInch) {
-    const int w = int(std::lround(kPrintoutSheetWidthInches * dotsPerInch));
-    const int h = int(std::lround(kSheetLengthInches * dotsPerInch));
-    const double radius = EpsonFx::kDotDiameterInches / 2 * dotsPerInch;
-    const int offset = int(std::floor(radius)) + 1; // centre's pixel to the mask's corner
+// A sheet's picture, made while the sheet is printed: its dots are placed as they come, and each
+// piece of its rows is drawn and compressed on a thread of the pool once no dot still to come
+// can reach it; the pieces left when the sheet comes out are made then. The file is the same
+// whenever the pieces were made.
+class SheetPicture {
+  public:
+    explicit SheetPicture(double dotsPerInch)
+        : dotsPerInch_(dotsPerInch),
+          width_(int(std::lround(kPrintoutSheetWidthInches * dotsPerInch))),
+          height_(int(std::lround(kSheetLengthInches * dotsPerInch))),
+          radius_(EpsonFx::kDotDiameterInches / 2 * dotsPerInch),
+          offset_(int(std::floor(radius_)) + 1), size_(int(std::ceil(2 * radius_)) + 2),
+          maskOfPlace_(kPlaces * kPlaces, nullptr), png_(width_, height_, kBandRows),
+          pieces_(std::size_t(png_.pieces())), jobs_(kMostPieceJobs) {
+        for (int k = 0; k < png_.pieces(); ++k)
+            tops_.push_back(png_.top(k));
+    }
 
-    std::vector<int> maskOfPlace(kPlaces * kPlaces, -1);
-    std::vector<DotMask> masks;
-    std::vector<PlacedDot> placed(sheet.dots.size());
-    // Placed in the order of their tops (and as they came for the same top), counted first: no
-    // top lies above row -1, and dots below the picture, never drawn, are counted together.
-    std::vector<std::size_t> atTop(std::size_t(h) + 2, 0);
-    const auto topSlot = [&](int top) { return std::size_t(std::clamp(top + 1, 0, h + 1)); };
-    for (std::size_t i = 0; i < sheet.dots.size(); ++i) {
-        const PrintedDot& d = sheet.dots[i];
-        const double x = DotCentreX(d) * dotsPerInch, y = DotCentreY(d) * dotsPerInch;
+    // The next dot of the sheet, in the order they were printed.
+    void add(const PrintedDot& d) {
+        const PlacedDot p = place(d);
+        // The pieces whose rows it reaches; a dot wholly above or below the picture is not drawn.
+        const int first = std::max(p.top, 0), last = std::min(p.top + size_, height_) - 1;
+        if (first > last) return;
+        for (std::size_t k = PieceOf(first); k < pieces_.size() && tops_[k] <= last; ++k) {
+            if (pieces_[k].started)
+                spoiled_ = true; // a dot where none should come any more: made again at the end
+            else
+                pieces_[k].dots.push_back(p);
+        }
+    }
+
+    // No dot still to come lies above y (in 1/216 inch down the sheet): the pieces above the
+    // highest pixel such a dot could reach are made now.
+    void nothingAbove(int y) {
+        const int reach = place({0, y}).top;
+        while (next_ < pieces_.size() && png_.end(int(next_)) <= reach)
+            start(next_++);
+    }
+
+    // The file, once every dot has been added; empty when it could not be made.
+    std::string finish() {
+        while (next_ < pieces_.size())
+            start(next_++);
+        try {
+            jobs_.close();
+        } catch (...) {
+            return {};
+        }
+        return png_.join();
+    }
+
+    // True when a dot came for a piece already made: the picture is wrong, to be made again.
+    bool spoiled() const { return spoiled_; }
+
+  private:
+    struct Piece {
+        std::vector<PlacedDot> dots; // in the order they came
+        bool started = false;
+    };
+
+    PlacedDot place(const PrintedDot& d) {
+        const double x = DotCentreX(d) * dotsPerInch_, y = DotCentreY(d) * dotsPerInch_;
         const double px = std::floor(x), py = std::floor(y);
         const int fx = std::min(kPlaces - 1, RoundHalfUp((x - px) * kPlaces));
         const int fy = std::min(kPlaces - 1, RoundHalfUp((y - py) * kPlaces));
-        int& mask = maskOfPlace[std::size_t(fx * kPlaces + fy)];
-        if (mask < 0) {
-            mask = int(masks.size());
-            masks.push_back(MakeMask(radius, double(fx) / kPlaces, double(fy) / kPlaces));
-        }
-        placed[i] = {int(py) - offset, int(px) - offset, mask};
-        ++atTop[topSlot(placed[i].top)];
+        const DotMask*& mask = maskOfPlace_[std::size_t(fx * kPlaces + fy)];
+        if (!mask)
+            mask =
+                &masks_.emplace_back(MakeMask(radius_, double(fx) / kPlaces, double(fy) / kPlaces));
+        return {int(py) - offset_, int(px) - offset_, mask};
     }
-    for (std::size_t t = 1; t < atTop.size(); ++t)
-        atTop[t] += atTop[t - 1];
-    std::vector<PlacedDot> sorted(placed.size());
-    for (std::size_t i = placed.size(); i-- > 0;)
-        sorted[--atTop[topSlot(placed[i].top)]] = placed[i];
-    placed.swap(sorted);
-    const int size = masks.empty() ? 0 : masks.front().size;
 
-    // The paper is white; where dots overlap, each darkens what the others left.
-    return EncodePaperPng(w, h, kBandRows, [&](int top, int rows, uint8_t* band) {
-        auto k = std::partition_point(placed.begin(), placed.end(),
-                                      [&](const PlacedDot& p) { return p.top + size <= top; });
-        if (k == placed.end() || k->top >= top + rows) return false; // no dot in these rows
-        std::fill(band, band + std::size_t(w) * rows, uint8_t(255));
-        for (; k != placed.end() && k->top < top + rows; ++k) {
-            const PlacedDot& p = *k;
-            const DotMask& m = masks[std::size_t(p.mask)];
-            const int j0 = std::max(0, top - p.top), j1 = std::min(m.size, top + rows - p.top);
-            const int i0 = std::max(0, -p.left), i1 = std::min(m.size, w - p.left);
-            for (int j = j0; j < j1; ++j) {
-                uint8_t* out = band + std::size_t(p.top + j - top) * w + p.left;
-                const uint8_t* cover = &m.cover[std::size_t(j) * m.size];
-                for (int i = i0; i < i1; ++i)
-                    if (cover[i]) out[i] = uint8_t((out[i] * (255 - cover[i]) + 127) / 255);
-            }
+    std::size_t PieceOf(int row) const {
+        return std::size_t(std::upper_bound(tops_.begin(), tops_.end(), row) - tops_.begin() - 1);
+    }
+
+    void start(std::size_t k) {
+        pieces_[k].started = true;
+        jobs_.push([this, k] { make(k); });
+    }
+
+    // Piece k: its dots in the order of their tops (and as they came for the same top); where
+    // dots overlap, each darkens what the others left on the white paper.
+    void make(std::size_t k) {
+        std::vector<PlacedDot>& dots = pieces_[k].dots;
+        if (dots.empty()) {
+            png_.makeBlank(int(k));
+            return;
         }
-        return true;
-    });
-}
+        std::stable_sort(dots.begin(), dots.end(),
+                         [](const PlacedDot& a, const PlacedDot& b) { return a.top < b.top; });
+        const int w = width_, size = size_;
+        png_.make(int(k), [&](int top, int rows, uint8_t* band) {
+            auto i = std::partition_point(dots.begin(), dots.end(),
+                                          [&](const PlacedDot& p) { return p.top + size <= top; });
+            if (i == dots.end() || i->top >= top + rows) return false; // no dot in these rows
+            std::fill(band, band + std::size_t(w) * rows, uint8_t(255));
+            for (; i != dots.end() && i->top < top + rows; ++i) {
+                const PlacedDot& p = *i;
+                const DotMask& m = *p.mask;
+                const int j0 = std::max(0, top - p.top), j1 = std::min(m.size, top + rows - p.top);
+                const int i0 = std::max(0, -p.left), i1 = std::min(m.size, w - p.left);
+                for (int j = j0; j < j1; ++j) {
+                    uint8_t* out = band + std::size_t(p.top + j - top) * w + p.left;
+                    const uint8_t* cover = &m.cover[std::size_t(j) * m.size];
+                    for (int c = i0; c < i1; ++c)
+                        if (cover[c]) out[c] = uint8_t((out[c] * (255 - cover[c]) + 127) / 255);
+                }
+            }
+            return true;
+        });
+        std::vector<PlacedDot>().swap(dots);
+    }
+
+    double dotsPerInch_;
+    int width_, height_;
+    double radius_;
+    int offset_; // from a dot centre's pixel to its mask's corner
+    int size_;   // of every mask, each way
+    std::vector<const DotMask*> maskOfPlace_;
+    std::deque<DotMask> masks_; // where they were made, for the pieces being made meanwhile
+    PaperPng png_;
+    std::vector<int> tops_; // of the pieces
+    std::vector<Piece> pieces_;
+    std::size_t next_ = 0; // the first piece not yet started
+    bool spoiled_ = false;
+    WorkQueue jobs_; // last: its work ends before the rest goes
+};
 
 // The drawing of a sheet as a PDF page: the white paper, then each dot a zero-length path with
 // a round cap as wide as a pin. Coordinates are in 1/2160 inch from the top left corner, in
@@ -150,39 +227,122 @@ static_assert(kPdfPerUnitAcross * EpsonFx::kUnitsAcross == kPdfUnitsPerInch &&
               kPdfDotWidth * 72 == kPdfUnitsPerInch && EpsonFx::kDotDiameterInches == 1.0 / 72 &&
               kPdfMargin == kPrintoutLeftMarginInches * kPdfUnitsPerInch && kPdfDotWidth % 2 == 0);
 
-// The page's content, compressed.
-std::string PageContent(const PrintedSheet& sheet, std::string& failure) {
-    DeflatedText c;
-    c.put("1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n");
-    c.put("0.0333333333 0 0 -0.0333333333 0 792 cm\n"); // 72 / 2160, the top left corner
-    c.put(std::to_string(kPdfDotWidth) + " w\n");
-    for (const PrintedDot& d : sheet.dots) {
-        constexpr std::size_t kMostLine = 2 * 20 + 6; // "1548 7305 m h\n"
-        char* out = c.room(kMostLine);
-        char* const end = out + kMostLine;
-        out = std::to_chars(out, end, kPdfMargin + kPdfDotWidth / 2 + kPdfPerUnitAcross * d.x).ptr;
-        *out++ = ' ';
-        out = std::to_chars(out, end, kPdfDotWidth / 2 + kPdfPerUnitDown * long(d.y)).ptr;
-        std::memcpy(out, " m h\n", 5);
-        c.added(out + 5);
+// A page's content, made as its dots come: its lines formatted and compressed on a thread of the
+// pool, in the order the dots came.
+class PageText {
+  public:
+    PageText() {
+        text_.put("1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n");
+        text_.put("0.0333333333 0 0 -0.0333333333 0 792 cm\n"); // 72 / 2160, the top left corner
+        text_.put(std::to_string(kPdfDotWidth) + " w\n");
     }
-    c.put("S\n");
-    std::string content = c.finish();
-    failure = c.error();
-    return content;
-}
 
-} // namespace
+    void add(std::shared_ptr<const std::vector<PrintedDot>> dots) {
+        jobs_.push([this, dots = std::move(dots)] { put(*dots); });
+    }
 
-bool writePrintedSheetPng(const PrintedSheet& sheet, const std::string& path, double dotsPerInch) {
+    // The last dot has come: the content is finished on its thread.
+    void end() {
+        jobs_.push([this] {
+            text_.put("S\n");
+            content_ = text_.finish();
+        });
+    }
+
+    // The whole content, compressed, once end() was called; failure says why when it could not
+    // be made.
+    std::string finish(std::string& failure) {
+        try {
+            jobs_.close();
+        } catch (...) {
+            failure = "the page could not be made";
+            return {};
+        }
+        failure = text_.error();
+        return std::move(content_);
+    }
+
+  private:
+    void put(const std::vector<PrintedDot>& dots) {
+        for (const PrintedDot& d : dots) {
+            constexpr std::size_t kMostLine = 2 * 20 + 6; // "1548 7305 m h\n"
+            char* out = text_.room(kMostLine);
+            char* const end = out + kMostLine;
+            out = std::to_chars(out, end, kPdfMargin + kPdfDotWidth / 2 + kPdfPerUnitAcross * d.x)
+                      .ptr;
+            *out++ = ' ';
+            out = std::to_chars(out, end, kPdfDotWidth / 2 + kPdfPerUnitDown * long(d.y)).ptr;
+            std::memcpy(out, " m h\n", 5);
+            text_.added(out + 5);
+        }
+    }
+
+    DeflatedText text_;
+    std::string content_;
+    WorkQueue jobs_{1}; // last: its work ends before the rest goes
+};
+
+bool WriteSheetPng(SheetPicture& picture, const std::string& path) {
     OutputFile file(path);
-    const std::string png = SheetPng(sheet, dotsPerInch);
+    const std::string png = picture.finish();
     if (png.empty())
         file.fail("the picture could not be encoded");
     else
         file.write(png);
     return file.close();
 }
+
+} // namespace
+
+bool writePrintedSheetPng(const PrintedSheet& sheet, const std::string& path, double dotsPerInch) {
+    SheetPicture picture(dotsPerInch);
+    for (const PrintedDot& d : sheet.dots)
+        picture.add(d);
+    return WriteSheetPng(picture, path);
+}
+
+// The sheet being printed: its picture and its page's content, made as its dots come. The dots
+// are gathered here and handed over in chunks, each placed in the picture on a thread of the pool
+// (which then makes the pieces the head has passed) and written into the content on another.
+struct PrintoutFiles::Printing {
+    SheetPicture picture{kPrintoutPngDotsPerInch};
+    PageText text;
+    std::vector<PrintedDot> gathered; // not yet handed over
+    std::size_t added = 0;            // dots of the sheet so far
+    int handedAt = 0;                 // the head when the dots were last handed over
+    PrintedDot last{};                // the last of them
+    WorkQueue placing{1};             // last: its work ends before the rest goes
+
+    void add(const PrintedDot& d) {
+        gathered.push_back(d);
+        last = d;
+        ++added;
+    }
+    // No dot still to come lies above headY.
+    void handOver(int headY) {
+        handedAt = headY;
+        if (gathered.empty()) return;
+        auto dots = std::make_shared<const std::vector<PrintedDot>>(std::exchange(gathered, {}));
+        placing.push([this, dots, headY] {
+            for (const PrintedDot& d : *dots)
+                picture.add(d);
+            picture.nothingAbove(headY);
+        });
+        text.add(std::move(dots));
+    }
+    // True when the dots so far are the first of the sheet's.
+    bool beginsWith(const PrintedSheet& s) const {
+        return added <= s.dots.size() && (added == 0 || s.dots[added - 1] == last);
+    }
+    // The sheet has come out: the rest of its dots are handed over and placed.
+    void complete(const PrintedSheet& s) {
+        for (std::size_t i = added; i < s.dots.size(); ++i)
+            add(s.dots[i]);
+        handOver(EpsonFx::kSheetLength);
+        text.end();
+        placing.close();
+    }
+};
 
 // The PDF is written as its pages come: object 1 the catalogue and 2 the page tree, both at the
 // end, then for each page its page object and its content.
@@ -210,18 +370,33 @@ std::string PrintoutFiles::pngPath(int sheet) const {
     return outputPath(folder_, name_ + "-" + std::to_string(sheet) + ".png");
 }
 
+void PrintoutFiles::printing(const std::vector<PrintedDot>& dots, int headY) {
+    if (!printing_) printing_ = std::make_unique<Printing>();
+    Printing& p = *printing_;
+    for (; seen_ < dots.size(); ++seen_)
+        if (dots[seen_].y < EpsonFx::kSheetLength) p.add(dots[seen_]); // else the next sheet's
+    // Often enough that each piece of the picture is made soon after the head has passed it.
+    if (p.gathered.size() >= kHandOver || headY >= p.handedAt + kHandOverFeed) p.handOver(headY);
+}
+
 void PrintoutFiles::sheet(const PrintedSheet& s) {
-    // The page's content is made on a thread of its own while the picture is drawn (here when
-    // there is no thread to be had); the files are written in the same order either way.
-    std::string failure;
-    const auto makeContent = [&s, &failure] { return PageContent(s, failure); };
-    std::future<std::string> made;
-    try {
-        made = std::async(std::launch::async, makeContent);
-    } catch (const std::system_error&) {
-        made = std::async(std::launch::deferred, makeContent);
+    std::unique_ptr<Printing> made = std::move(printing_);
+    seen_ = 0;
+    // What was printed is the sheet's beginning, else the sheet is made again from its dots; so
+    // it is when a dot came where the picture was made already.
+    if (made && !made->beginsWith(s)) {
+        made.reset();
+        ++remade_;
     }
-    writePrintedSheetPng(s, pngPath(s.number));
+    if (!made) made = std::make_unique<Printing>();
+    made->complete(s);
+    if (made->picture.spoiled()) {
+        made = std::make_unique<Printing>();
+        made->complete(s);
+        ++remade_;
+    }
+    Printing& p = *made;
+    WriteSheetPng(p.picture, pngPath(s.number));
     if (!pdf_) pdf_ = std::make_unique<Pdf>(pdfPath());
     const int page = 3 + 2 * int(pdf_->pages.size());
     pdf_->pages.push_back(page);
@@ -234,7 +409,8 @@ void PrintoutFiles::sheet(const PrintedSheet& s) {
     pdf_->writer.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
                                   " /Rotate 270 /Contents " + std::to_string(page + 1) +
                                   " 0 R /Resources << >> >>");
-    const std::string content = made.get();
+    std::string failure;
+    const std::string content = p.text.finish(failure);
     if (!failure.empty()) pdf_->sink.fail(failure);
     pdf_->writer.compressedStream(page + 1, content);
 }

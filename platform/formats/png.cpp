@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -214,6 +216,11 @@ std::string Assemble(int width, int height, int depth, int type, const std::stri
     return png;
 }
 
+// The first row of part p of a picture of groups groups of groupRows rows cut into parts parts.
+int PartTop(int p, int parts, int groups, int groupRows, int height) {
+    return std::min(height, p * groups / parts * groupRows);
+}
+
 // The PNG of rows made by the packers of makePacker (one for each part, used on the thread that
 // makes the part), in parts as the layout says, made by its threads at once, each taking the
 // next part left; palette rows unfiltered, others as the difference from the row above. A
@@ -226,30 +233,12 @@ std::string Encode(int width, int height, int depth, int type, const std::string
     const int groupRows = layout.groupRows;
     const int groups = (height + groupRows - 1) / groupRows;
     const int parts = std::max(1, std::min(layout.parts, groups));
-    const int threads =
-        std::max(1, std::min({layout.threads, parts, int(std::thread::hardware_concurrency())}));
     std::vector<Part> made(static_cast<std::size_t>(parts));
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int p; (p = next++) < parts;) {
-            const int top = p * groups / parts * groupRows;
-            const int end = std::min(height, (p + 1) * groups / parts * groupRows);
-            MakePart(made[std::size_t(p)], rowBytes, top, end, type != 3, p + 1 == parts,
-                     layout.tables, makePacker());
-        }
-    };
-    std::vector<Workers::Task> helpers;
-    for (int t = 1; t < threads; ++t) {
-        try {
-            helpers.push_back(Workers::start(run));
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: the parts are shared by those there are
-        }
-    }
-    run();
-    for (Workers::Task& t : helpers)
-        t.wait();
-
+    Workers::share(parts, layout.threads, [&](int p) {
+        MakePart(made[std::size_t(p)], rowBytes, PartTop(p, parts, groups, groupRows, height),
+                 PartTop(p + 1, parts, groups, groupRows, height), type != 3, p + 1 == parts,
+                 layout.tables, makePacker());
+    });
     return Assemble(width, height, depth, type, plte, made);
 }
 
@@ -263,50 +252,90 @@ constexpr std::size_t kPaperPartPixels = std::size_t(1) << 18;
 constexpr int kMostThreads = 12;
 constexpr Deflater::Tables kPaperTables = Deflater::Tables::small;
 
-// The PNG of a picture drawn in bands of bandRows rows, channels bytes a pixel: 1 for 8-bit
-// grey, 3 for 8-bit RGB. draw returns false, leaving the band as it is, when its rows are all
-// white (255 in every channel).
-std::string EncodeBands(int width, int height, int bandRows, int channels, const Layout& layout,
-                        const std::function<bool(int top, int rows, uint8_t* band)>& draw) {
-    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
-    const std::size_t rowBytes = std::size_t(width) * channels;
+} // namespace
+
+struct PaperPng::Made {
+    std::vector<Part> parts;
+    std::vector<char> made; // 1 for each part made
+    // A blank part is the same wherever it lies but for its rows, whether it is the first (its
+    // first row filtered against nothing above) and whether it is the last (the stream finished):
+    // the first one made of each kind, to be copied.
+    std::mutex mutex;
+    std::map<std::tuple<int, bool, bool>, Part> blank;
+};
+
+PaperPng::PaperPng(int width, int height, int bandRows)
+    : width_(width), height_(height), bandRows_(bandRows), made_(std::make_unique<Made>()) {
+    if (width <= 0 || height <= 0 || bandRows <= 0) return; // a picture that cannot be made
+    const std::size_t bandPixels = std::size_t(width) * std::size_t(bandRows);
+    groups_ = (height + bandRows - 1) / bandRows;
+    const int most =
+        std::max(1, groups_ / int(std::max<std::size_t>(1, kPaperPartPixels / bandPixels)));
+    pieces_ = std::max(1, std::min(most, groups_));
+    made_->parts.resize(std::size_t(pieces_));
+    made_->made.resize(std::size_t(pieces_), 0);
+}
+
+PaperPng::~PaperPng() = default;
+
+int PaperPng::top(int k) const {
+    return PartTop(k, pieces_, groups_, bandRows_, height_);
+}
+
+void PaperPng::make(int k, const Draw& draw) {
+    if (k < 0 || k >= pieces_) return;
+    const std::size_t rowBytes = std::size_t(width_);
+    const int bandRows = bandRows_, height = height_;
     const auto isWhite = [rowBytes](const uint8_t* row) {
         return std::all_of(row, row + rowBytes, [](uint8_t v) { return v == 255; });
     };
-    auto makePacker = [&]() -> RowPacker {
-        // Each part draws its bands into a buffer of its own.
-        struct Band {
-            std::vector<uint8_t> pixels;
-            int top = -1;
-            bool drawn = false;      // else all white
-            bool whiteAbove = false; // the row above a band left white
-        };
-        auto band = std::make_shared<Band>();
-        band->pixels.resize(rowBytes * bandRows);
-        return [&, band](int y, bool first, unsigned char* row) {
-            Band& b = *band;
-            if (b.top < 0 || y >= b.top + bandRows) {
-                const int above = b.top < 0 ? -1 : y - 1 - b.top; // in the band as it was
-                const bool aboveDrawn = b.drawn;
-                b.top = y;
-                b.drawn = draw(y, std::min(bandRows, height - y), b.pixels.data());
-                // A band left white, whose pixels are still those of the band above.
-                b.whiteAbove = !b.drawn && above >= 0 &&
-                               (!aboveDrawn || isWhite(&b.pixels[std::size_t(above) * rowBytes]));
-            }
-            if (!b.drawn) {
-                if (!first && (y > b.top || b.whiteAbove)) return false;
-                std::fill_n(row + 1, rowBytes, uint8_t(255));
-            } else {
-                std::copy_n(&b.pixels[std::size_t(y - b.top) * rowBytes], rowBytes, row + 1);
-            }
-            return true;
-        };
-    };
-    return Encode(width, height, 8, channels == 3 ? 2 : 0, "", layout, makePacker);
+    // The piece's bands drawn one after another into a buffer of its own.
+    std::vector<uint8_t> pixels(rowBytes * std::size_t(bandRows));
+    int bandTop = -1;
+    bool drawn = false;      // else all white
+    bool whiteAbove = false; // the row above a band left white
+    MakePart(made_->parts[std::size_t(k)], rowBytes, top(k), end(k), true, end(k) == height,
+             kPaperTables, [&](int y, bool first, unsigned char* row) {
+                 if (bandTop < 0 || y >= bandTop + bandRows) {
+                     const int above = bandTop < 0 ? -1 : y - 1 - bandTop; // in the band as it was
+                     const bool aboveDrawn = drawn;
+                     bandTop = y;
+                     drawn = draw(y, std::min(bandRows, height - y), pixels.data());
+                     // A band left white, whose pixels are still those of the band above.
+                     whiteAbove = !drawn && above >= 0 &&
+                                  (!aboveDrawn || isWhite(&pixels[std::size_t(above) * rowBytes]));
+                 }
+                 if (!drawn) {
+                     if (!first && (y > bandTop || whiteAbove)) return false;
+                     std::fill_n(row + 1, rowBytes, uint8_t(255));
+                 } else {
+                     std::copy_n(&pixels[std::size_t(y - bandTop) * rowBytes], rowBytes, row + 1);
+                 }
+                 return true;
+             });
+    made_->made[std::size_t(k)] = 1;
 }
 
-} // namespace
+void PaperPng::makeBlank(int k) {
+    if (k < 0 || k >= pieces_) return;
+    const std::tuple<int, bool, bool> kind{end(k) - top(k), k == 0, end(k) == height_};
+    {
+        std::lock_guard lock(made_->mutex);
+        if (auto it = made_->blank.find(kind); it != made_->blank.end()) {
+            made_->parts[std::size_t(k)] = it->second;
+            made_->made[std::size_t(k)] = 1;
+            return;
+        }
+    }
+    make(k, [](int, int, uint8_t*) { return false; });
+    std::lock_guard lock(made_->mutex);
+    made_->blank.try_emplace(kind, made_->parts[std::size_t(k)]);
+}
+
+std::string PaperPng::join() {
+    if (pieces_ == 0 || std::count(made_->made.begin(), made_->made.end(), 1) != pieces_) return "";
+    return Assemble(width_, height_, 8, 0, "", made_->parts);
+}
 
 struct PngRowPieces::Pieces {
     struct Piece {
@@ -353,15 +382,10 @@ std::string PngRowPieces::join() {
     return Assemble(width_, height_, 8, channels_ == 3 ? 2 : 0, "", parts);
 }
 
-std::string EncodePaperPng(int width, int height, int bandRows,
-                           const std::function<bool(int top, int rows, uint8_t* grey)>& draw) {
-    if (width <= 0 || height <= 0 || bandRows <= 0) return "";
-    const std::size_t bandPixels = std::size_t(width) * std::size_t(bandRows);
-    const int bands = (height + bandRows - 1) / bandRows;
-    const int parts =
-        std::max(1, bands / int(std::max<std::size_t>(1, kPaperPartPixels / bandPixels)));
-    return EncodeBands(width, height, bandRows, 1, {parts, kMostThreads, bandRows, kPaperTables},
-                       draw);
+std::string EncodePaperPng(int width, int height, int bandRows, const PaperPng::Draw& draw) {
+    PaperPng png(width, height, bandRows);
+    Workers::share(png.pieces(), kMostThreads, [&](int k) { png.make(k, draw); });
+    return png.join();
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {

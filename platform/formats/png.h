@@ -39,12 +39,38 @@ class PngRowPieces {
     std::unique_ptr<Pieces> pieces_;
 };
 
-// An 8-bit grey PNG of a sheet of paper, mostly white, too large to hold whole: draw(top, rows,
-// grey) fills rows rows from row top, width levels each (0 black), and returns true when it drew
-// them, or false, leaving grey as it is, when they are all white (255); such rows are neither
-// drawn nor filtered. Made in many small parts of whole bands of bandRows rows, shared by the
-// machine's cores (draw is called from several threads at once).
-std::string EncodePaperPng(int width, int height, int bandRows,
-                           const std::function<bool(int top, int rows, uint8_t* grey)>& draw);
+// An 8-bit grey PNG of a sheet of paper, mostly white, too large to hold whole, made in pieces of
+// whole bands of bandRows rows: make(k, draw) makes piece k, on any thread and in any order, where
+// draw(top, rows, grey) fills rows rows from row top, width levels each (0 black), and returns
+// true when it drew them, or false, leaving grey as it is, when they are all white (255); such
+// rows are neither drawn nor filtered. join() puts the pieces together once every one is made
+// (else it gives nothing). The file does not depend on the order the pieces were made in.
+class PaperPng {
+  public:
+    using Draw = std::function<bool(int top, int rows, uint8_t* grey)>;
+    PaperPng(int width, int height, int bandRows);
+    ~PaperPng();
+    PaperPng(const PaperPng&) = delete;
+    PaperPng& operator=(const PaperPng&) = delete;
+    int pieces() const { return pieces_; }
+    // The first row of piece k, and the row after its last.
+    int top(int k) const;
+    int end(int k) const { return top(k + 1); }
+    void make(int k, const Draw& draw);
+    // The same of a piece all white (draw answering false for every band), made once for each
+    // size of piece and copied.
+    void makeBlank(int k);
+    std::string join();
+
+  private:
+    struct Made;
+    int width_, height_, bandRows_;
+    int groups_ = 0, pieces_ = 0;
+    std::unique_ptr<Made> made_;
+};
+
+// The same made at once, its pieces shared by the machine's cores (draw is called from several
+// threads at once).
+std::string EncodePaperPng(int width, int height, int bandRows, const PaperPng::Draw& draw);
 
 } // namespace platform

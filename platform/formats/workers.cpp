@@ -1,5 +1,7 @@
 #include "platform/formats/workers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -143,6 +145,113 @@ void Workers::prepare(int n) {
 
 int Workers::threads() {
     return ThePool().size();
+}
+
+void Workers::share(int count, int threads, const std::function<void(int k)>& make) {
+    threads = std::max(1, std::min({threads, count, int(std::thread::hardware_concurrency())}));
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int k; (k = next++) < count;)
+            make(k);
+    };
+    std::vector<Task> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(start(run));
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the work is shared by those there are
+        }
+    }
+    run();
+    for (Task& t : helpers)
+        t.wait();
+}
+
+struct WorkQueue::State {
+    std::mutex mutex;
+    std::condition_variable ready; // work came, or the queue closed
+    std::deque<std::function<void()>> work;
+    int most = 1;
+    int idle = 0; // jobs waiting for work
+    bool closed = false;
+    std::exception_ptr failure;
+};
+
+WorkQueue::WorkQueue(int jobs) : state_(std::make_unique<State>()) {
+    state_->most = std::max(1, jobs);
+}
+
+WorkQueue::~WorkQueue() {
+    try {
+        close();
+    } catch (...) {
+        // a failure nobody asked for goes with the queue
+    }
+}
+
+void WorkQueue::push(std::function<void()> work) {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.closed) return;
+        s.work.push_back(std::move(work));
+        if (s.idle > 0) {
+            s.ready.notify_one();
+            return;
+        }
+        if (int(jobs_.size()) >= s.most) return; // a busy job takes it next
+    }
+    try {
+        jobs_.push_back(Workers::start([this] { serve(); }));
+        return;
+    } catch (const std::system_error&) {
+    }
+    if (!jobs_.empty()) return;
+    // No job at all: the work runs here, in the order it came.
+    std::unique_lock lock(s.mutex);
+    while (!s.work.empty())
+        runFirst(lock);
+}
+
+void WorkQueue::serve() {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        ++s.idle;
+        s.ready.wait(lock, [&s] { return !s.work.empty() || s.closed; });
+        --s.idle;
+        if (s.work.empty()) return; // closed, and nothing left
+        runFirst(lock);
+    }
+}
+
+void WorkQueue::runFirst(std::unique_lock<std::mutex>& lock) {
+    State& s = *state_;
+    std::function<void()> next = std::move(s.work.front());
+    s.work.pop_front();
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        next();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure && !s.failure) s.failure = failure;
+}
+
+void WorkQueue::close() {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        s.closed = true;
+    }
+    s.ready.notify_all();
+    for (Workers::Task& t : jobs_)
+        t.wait();
+    jobs_.clear();
+    if (std::exception_ptr failure = std::exchange(s.failure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +38,34 @@ class Workers {
     static void prepare(int n);
     // How many threads the pool holds now (for tests).
     static int threads();
+    // Runs make(k) for each k from 0 to count - 1 on at most threads threads at once (this one
+    // among them), each taking the next k left; returns when all have run.
+    static void share(int count, int threads, const std::function<void(int k)>& make);
+};
+
+// Work handed over as it comes, run on at most a given number of jobs of the pool at once (one:
+// in the order it came), the jobs started as the work needs them. close() returns when all of it
+// has run (and rethrows the first failure); work handed over after it is dropped. Where the
+// system gives no thread, the work runs on the caller's thread as it is handed over. push() and
+// close() are called by one thread at a time (work may hand over more work once the one who
+// started the queue no longer does).
+class WorkQueue {
+  public:
+    explicit WorkQueue(int jobs);
+    // Closes.
+    ~WorkQueue();
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+    void push(std::function<void()> work);
+    void close();
+
+  private:
+    struct State;
+    void serve();
+    // Runs the first work waiting, the lock (on the state) let go meanwhile.
+    void runFirst(std::unique_lock<std::mutex>& lock);
+    std::unique_ptr<State> state_;
+    std::vector<Workers::Task> jobs_;
 };
 
 } // namespace platform

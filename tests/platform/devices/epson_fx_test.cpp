@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -201,6 +203,52 @@ TEST(EpsonFxTest, FanfoldSheets) {
         EXPECT_EQ(counts, c.dotsPerSheet);
         EXPECT_EQ(sink.finished, 1);
     }
+}
+
+// While a sheet is printed, the sink is shown its dots as the paper moves: each time the dots so
+// far (those on the sheet the first of the dots it gets, in order; any past its end carried to the
+// next sheet), and a head line that no dot still to come on the sheet lies above.
+TEST(EpsonFxTest, PrintingShowsTheDotsSoFarAndTheHeadAboveWhatIsToCome) {
+    struct Watch : platform::SheetSink {
+        struct Look {
+            std::vector<PrintedDot> onSheet; // the dots shown that are on this sheet
+            int headY;
+        };
+        std::vector<Look> looks;
+        int sheets = 0, checked = 0;
+        void printing(const std::vector<PrintedDot>& dots, int headY) override {
+            Look look{{}, headY};
+            for (const PrintedDot& d : dots)
+                if (d.y < EpsonFx::kSheetLength) look.onSheet.push_back(d);
+            looks.push_back(std::move(look));
+        }
+        void sheet(const PrintedSheet& s) override {
+            ++sheets;
+            for (const Look& look : looks) {
+                ASSERT_LE(look.onSheet.size(), s.dots.size());
+                EXPECT_TRUE(std::equal(look.onSheet.begin(), look.onSheet.end(), s.dots.begin()))
+                    << "sheet " << s.number << " head " << look.headY;
+                for (std::size_t i = look.onSheet.size(); i < s.dots.size(); ++i)
+                    EXPECT_GE(s.dots[i].y, look.headY) << "sheet " << s.number << " dot " << i;
+                ++checked;
+            }
+            looks.clear();
+        }
+    };
+    std::string job = "\x1b"
+                      "3\x18"; // 24/216 inch a line, as the screen dumps print
+    for (int line = 0; line < 80; ++line)
+        job += Image(line % 2 ? 'L' : 'K', std::string(60 + line, char(0x81 + line))) + "\r\n";
+    job += "A line of text\r\n\x1bJ\x7f" + std::string("\x1b*\x06\x03\x00\xff\x01\x80", 8);
+    job += "\x1b"
+           "3\xff" +
+           std::string(8, '\n') + Image('K', "\xff\xff") + "\f" + Image('Y', "\x3c") + "\n";
+    Watch watch;
+    EpsonFx p(platform::romFont8x8(), &watch);
+    Feed(p, job);
+    p.finish();
+    EXPECT_EQ(watch.sheets, 3);
+    EXPECT_GT(watch.checked, 80);
 }
 
 // What the printer does not know is noted once for each kind, at its first offset, with the

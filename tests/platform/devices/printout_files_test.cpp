@@ -1,8 +1,10 @@
 // The built-in printer's files as the user opens them: the sheets decoded from the PNG and from
 // the PDF (rendered by pdftoppm), and the printer's bytes as they reach a file or a device.
+#include "platform/bios/rom_font.h"
 #include "platform/board/printer_cable.h"
 #include "platform/core/output_file.h"
 #include "platform/core/program_exit.h"
+#include "platform/devices/epson_fx.h"
 #include "platform/devices/printer_stream.h"
 #include "platform/devices/printout_files.h"
 #include "support/golden.h"
@@ -134,6 +136,75 @@ TEST_F(PrintoutFilesTest, PdfHasAPageForEachSheet) {
     }
     EXPECT_EQ(paths, (std::vector<std::string>{In("printout-1.png"), In("printout-2.png"),
                                                In("printout.pdf")}));
+}
+
+// Sheets made as they are printed, their pictures' pieces and their pages' content made while the
+// head goes down, are the same files byte for byte as the same sheets made when they come out;
+// the dots of a band across the perforation go to the next sheet's files.
+TEST_F(PrintoutFilesTest, SheetsMadeAsTheyArePrintedAreTheSameFiles) {
+    struct Tee : SheetSink {
+        explicit Tee(PrintoutFiles& f) : files(f) {}
+        PrintoutFiles& files;
+        std::vector<PrintedSheet> sheets;
+        void printing(const std::vector<PrintedDot>& dots, int headY) override {
+            files.printing(dots, headY);
+        }
+        void sheet(const PrintedSheet& s) override {
+            files.sheet(s);
+            sheets.push_back(s);
+        }
+        void finish() override { files.finish(); }
+    };
+    // Lines of bit images 24/216 inch apart, as the screen dumps print them, in patterns that
+    // overlap from line to line, then a band across the perforation and a second sheet.
+    std::string job = "\x1b"
+                      "3\x18";
+    for (int line = 0; line < 90; ++line) {
+        std::string columns;
+        for (int c = 0; c < 480 + 5 * line; ++c)
+            columns += char((c * 7 + line * 13) % 251 | (c % 9 == 0 ? 0x81 : 0));
+        job += std::string("\x1b") + (line % 3 ? 'L' : 'Z') + char(columns.size() % 256) +
+               char(columns.size() / 256) + columns + "\r\n";
+    }
+    job += std::string("\x1bJ\x50") + "A line of text\r\n" +
+           std::string("\x1bK\x03\x00\xff\x81\xff\r\n", 8);
+    job += std::string(40, '\n') + std::string("\x1bK\x02\x00\xff\xff\r\nB", 9);
+    fs::create_directories(dir / "printed");
+    fs::create_directories(dir / "sent");
+    std::vector<PrintedSheet> sheets;
+    {
+        PrintoutFiles printed((dir / "printed").string());
+        Tee tee(printed);
+        EpsonFx printer(romFont8x8(), &tee);
+        for (char c : job)
+            printer.receive(uint8_t(c));
+        printer.finish();
+        sheets = tee.sheets;
+        EXPECT_EQ(printed.sheetsRemade(), 0);
+    }
+    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_GT(sheets[0].dots.size(), 20000u);
+    ASSERT_FALSE(sheets[1].dots.empty());
+    {
+        PrintoutFiles sent((dir / "sent").string());
+        for (const PrintedSheet& s : sheets)
+            sent.sheet(s);
+        sent.finish();
+    }
+    for (const char* name : {"printout-1.png", "printout-2.png", "printout.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string printed = testsupport::ReadFile((dir / "printed" / name).string());
+        ASSERT_FALSE(printed.empty());
+        EXPECT_TRUE(printed == testsupport::ReadFile((dir / "sent" / name).string()));
+        if (std::string(name).ends_with(".png")) {
+            // The paper's left margin, where no pin reaches, is white from top to bottom.
+            const testsupport::Picture p = testsupport::DecodePicture(printed);
+            int grey = 0;
+            for (int y = 0; y < p.height; ++y)
+                grey += p.grey(0, y) != 255;
+            EXPECT_EQ(grey, 0);
+        }
+    }
 }
 
 // The bytes reach the file at the end of each page and at the end of the run, not byte by byte,

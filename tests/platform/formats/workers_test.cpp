@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using platform::Workers;
@@ -65,4 +66,49 @@ TEST(Workers, ThreadsPreparedAheadAreThereForTheJobs) {
     const int made = Workers::threads();
     Workers::prepare(2);
     EXPECT_EQ(Workers::threads(), made) << "never fewer";
+}
+
+// A queue of one job runs its work in the order it came; one of several runs it on at most that
+// many jobs at once. Work that throws does not stop the rest, and close() rethrows the first
+// failure once everything has run; work handed over after close() is not taken.
+TEST(WorkQueue, WorkRunsInOrderOrOnAtMostItsJobs) {
+    {
+        std::vector<int> order;
+        platform::WorkQueue one(1);
+        for (int i = 0; i < 200; ++i)
+            one.push([&order, i] { order.push_back(i); });
+        one.close();
+        ASSERT_EQ(order.size(), 200u);
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(order[std::size_t(i)], i);
+    }
+    {
+        std::atomic<int> running{0}, most{0}, done{0};
+        platform::WorkQueue three(3);
+        for (int i = 0; i < 60; ++i)
+            three.push([&] {
+                const int now = ++running;
+                for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --running;
+                ++done;
+            });
+        three.close();
+        EXPECT_EQ(done.load(), 60);
+        EXPECT_LE(most.load(), 3);
+        EXPECT_GE(most.load(), 2) << "the work shared";
+    }
+    {
+        std::atomic<int> ran{0};
+        platform::WorkQueue failing(2);
+        failing.push([] { throw std::runtime_error("disk full"); });
+        for (int i = 0; i < 10; ++i)
+            failing.push([&] { ++ran; });
+        EXPECT_THROW(failing.close(), std::runtime_error);
+        EXPECT_EQ(ran.load(), 10);
+        failing.push([&] { ++ran; });
+        failing.close();
+        EXPECT_EQ(ran.load(), 10);
+    }
 }
