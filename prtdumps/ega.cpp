@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace prtdumps {
 
@@ -210,6 +211,9 @@ void EgaRedraw(platform::FarPtr raster, int16_t firstRow, int16_t rows) {
     for (int16_t r = 0; r < rows; ++r) {
         readRow();
         for (uint16_t col = 0; col < kScreenRowBytes; ++col, offset = uint16_t(offset + 1)) {
+            uint32_t four;
+            std::memcpy(&four, &row[4u * col], 4);
+            if (four == 0) continue; // eight pixels of colour 0: nothing drawn (most of a chart)
             const uint8_t a0 = row[4u * col], a1 = row[4u * col + 1];
             const uint8_t b0 = row[4u * col + 2], b1 = row[4u * col + 3];
             if ((a0 | a1) != 0) drawFour(0x80, a0, a1);

@@ -132,12 +132,13 @@ void EgaCard::capture(ScreenPicture& pic) const {
     for (int y = 0; y < kHeight; ++y)
         for (int b = 0; b < kWidth / 8; ++b) {
             const auto offset = uint16_t(y * kRowBytes + b);
-            const unsigned p0 = planes.plane(0, offset), p1 = planes.plane(1, offset),
-                           p2 = planes.plane(2, offset), p3 = planes.plane(3, offset);
-            if ((p0 | p1 | p2 | p3) == 0) { // eight pixels of colour 0, as most of a chart is
+            const uint32_t cell = planes.cell(offset);
+            if (cell == 0) { // eight pixels of colour 0, as most of a chart is
                 out = std::fill_n(out, 8, rgb[0]);
                 continue;
             }
+            const unsigned p0 = cell & 0xFF, p1 = cell >> 8 & 0xFF, p2 = cell >> 16 & 0xFF,
+                           p3 = cell >> 24;
             // The colours of the eight pixels, a byte each, leftmost first.
             const uint64_t colours =
                 kSpread[p0] | kSpread[p1] << 1 | kSpread[p2] << 2 | kSpread[p3] << 3;

@@ -1,6 +1,8 @@
 #include "platform/video/ega_planes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 namespace platform {
 
@@ -33,50 +35,49 @@ uint8_t AllBits(bool on) {
 
 } // namespace
 
+// The byte b in each of the four bytes of a cell.
+constexpr uint32_t Spread(uint8_t b) {
+    return b * 0x01010101u;
+}
+
+// Colour c as the four planes' bytes: all ones in the planes of its bits.
+constexpr std::array<uint32_t, 16> kColourBytes = [] {
+    std::array<uint32_t, 16> t{};
+    for (unsigned c = 0; c < 16; ++c)
+        for (unsigned p = 0; p < 4; ++p)
+            if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
+    return t;
+}();
+
 uint8_t EgaPlanes::cpuRead(uint16_t offset) {
-    for (int p = 0; p < 4; ++p)
-        latches_[p] = planes_[p][offset];
-    if ((gc_[Gc::kMode] & 0x08) == 0) return latches_[gc_[Gc::kReadMapSelect]];
+    latches_ = cells_[offset];
+    if ((gc_[Gc::kMode] & 0x08) == 0) return latch(gc_[Gc::kReadMapSelect]);
     // Read mode 1: a bit is 1 where every plane taking part matches the compare colour.
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
         if ((gc_[Gc::kColourDontCare] >> p & 1) == 0) continue;
-        match &= uint8_t(~(latches_[p] ^ AllBits(gc_[Gc::kColourCompare] >> p & 1)));
+        match &= uint8_t(~(latch(p) ^ AllBits(gc_[Gc::kColourCompare] >> p & 1)));
     }
     return match;
 }
 
+// Write mode 2 with the data unchanged: each plane takes its bit of the colour where the bit
+// mask is set and keeps its latch elsewhere, the four planes at once.
+[[gnu::always_inline]] inline uint32_t EgaPlanes::painted(uint8_t value) const {
+    const uint32_t masks = Spread(gc_[Gc::kBitMask]);
+    return (kColourBytes[value & 15] & masks) | (latches_ & ~masks);
+}
+
 // Inlined into the writers: it runs for every pixel the screen drivers draw.
-[[gnu::always_inline]] inline std::array<uint8_t, 4> EgaPlanes::written(uint8_t value) const {
-    std::array<uint8_t, 4> out;
+[[gnu::always_inline]] inline uint32_t EgaPlanes::written(uint8_t value) const {
     const unsigned writeMode = gc_[Gc::kMode] & 0x03;
     const auto function = EgaFunction((gc_[Gc::kDataRotate] >> 3) & 0x03);
-    const uint8_t mask = gc_[Gc::kBitMask];
-    if (writeMode == 2 && function == EgaFunction::Replace) {
-        // A pixel's colour put through the bit mask, as the screen drivers draw: each plane
-        // takes its colour bit where the mask is set and keeps its latch elsewhere; the four
-        // planes at once, a byte each.
-        static constexpr std::array<uint32_t, 16> kColourBytes = [] {
-            std::array<uint32_t, 16> t{};
-            for (unsigned c = 0; c < 16; ++c)
-                for (unsigned p = 0; p < 4; ++p)
-                    if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
-            return t;
-        }();
-        const uint32_t masks = mask * 0x01010101u;
-        const uint32_t latches =
-            latches_[0] | latches_[1] << 8 | latches_[2] << 16 | uint32_t(latches_[3]) << 24;
-        const uint32_t bytes = (kColourBytes[value & 15] & masks) | (latches & ~masks);
-        for (int p = 0; p < 4; ++p)
-            out[p] = uint8_t(bytes >> (8 * p));
-        return out;
-    }
+    const uint32_t masks = Spread(gc_[Gc::kBitMask]);
+    if (writeMode == 2 && function == EgaFunction::Replace) return painted(value);
+    if (writeMode == 1) return latches_;
     const uint8_t rotated = Rotate(value, gc_[Gc::kDataRotate]);
+    uint32_t out = 0;
     for (int p = 0; p < 4; ++p) {
-        if (writeMode == 1) {
-            out[p] = latches_[p];
-            continue;
-        }
         uint8_t data;
         if (writeMode == 2)
             data = AllBits(value >> p & 1);
@@ -84,48 +85,61 @@ uint8_t EgaPlanes::cpuRead(uint16_t offset) {
             data = AllBits(gc_[Gc::kSetReset] >> p & 1);
         else
             data = rotated;
-        data = Combine(function, data, latches_[p]);
-        out[p] = uint8_t((data & mask) | (latches_[p] & ~mask));
+        out |= uint32_t(Combine(function, data, latch(p))) << (8 * p);
     }
-    return out;
+    return (out & masks) | (latches_ & ~masks);
+}
+
+[[gnu::always_inline]] inline uint32_t EgaPlanes::reached() const {
+    const uint8_t mapMask = sequencer_.mapMask();
+    uint32_t bits = 0;
+    for (int p = 0; p < 4; ++p)
+        if (mapMask >> p & 1) bits |= 0xFFu << (8 * p);
+    return bits;
 }
 
 void EgaPlanes::cpuWrite(uint16_t offset, uint8_t value) {
-    const std::array<uint8_t, 4> out = written(value);
-    const uint8_t mapMask = sequencer_.mapMask();
     allZero_ = false;
-    if (mapMask == 0x0F) { // all four, as the screen drivers write
-        planes_[0][offset] = out[0], planes_[1][offset] = out[1];
-        planes_[2][offset] = out[2], planes_[3][offset] = out[3];
+    // A pixel's colour through the bit mask into all four planes, as the screen drivers draw.
+    if ((gc_[Gc::kMode] & 0x03) == 2 && (gc_[Gc::kDataRotate] & 0x18) == 0 &&
+        sequencer_.mapMask() == 0x0F) {
+        cells_[offset] = painted(value);
         return;
     }
-    for (int p = 0; p < 4; ++p)
-        if (mapMask >> p & 1) planes_[p][offset] = out[p];
+    writeThrough(offset, value);
+}
+
+void EgaPlanes::writeThrough(uint16_t offset, uint8_t value) {
+    const uint32_t out = written(value);
+    const uint32_t reach = reached();
+    cells_[offset] = (cells_[offset] & ~reach) | (out & reach);
 }
 
 void EgaPlanes::cpuFill(uint16_t offset, uint8_t value, std::size_t n) {
-    const std::array<uint8_t, 4> out = written(value);
-    const uint8_t mapMask = sequencer_.mapMask();
-    bool changes = !allZero_;
-    for (int p = 0; p < 4; ++p)
-        changes = changes || ((mapMask >> p & 1) && out[p] != 0);
-    if (!changes) return; // 0 over planes all 0
-    for (int p = 0; p < 4; ++p)
-        if (mapMask >> p & 1) std::fill_n(planes_[p].begin() + offset, n, out[p]);
+    const uint32_t out = written(value);
+    const uint32_t reach = reached();
+    if (allZero_ && (out & reach) == 0) return; // 0 over planes all 0
+    const auto cells = std::span(cells_).subspan(offset, n);
+    if (reach == ~0u && out == Spread(uint8_t(out))) // every plane the same byte: the BIOS's clear
+        std::memset(cells.data(), uint8_t(out), cells.size_bytes());
+    else if (reach == ~0u)
+        std::fill(cells.begin(), cells.end(), out);
+    else
+        for (uint32_t& c : cells)
+            c = (c & ~reach) | (out & reach);
     allZero_ = false;
 }
 
 uint8_t EgaPlanes::colourAt(uint16_t offset, int bit) const {
     uint8_t c = 0;
     for (int p = 0; p < 4; ++p)
-        c |= uint8_t((planes_[p][offset] >> (7 - bit) & 1) << p);
+        c |= uint8_t((plane(p, offset) >> (7 - bit) & 1) << p);
     return c;
 }
 
 void EgaPlanes::clear() {
     if (allZero_) return;
-    for (auto& p : planes_)
-        p.fill(0);
+    cells_.fill(0);
     allZero_ = true;
 }
 

@@ -29,25 +29,37 @@ class EgaPlanes {
     // changes no latch, so each plane takes the same byte all along.
     void cpuFill(uint16_t offset, uint8_t value, std::size_t n);
 
-    uint8_t plane(int p, uint16_t offset) const { return planes_[p][offset]; }
+    uint8_t plane(int p, uint16_t offset) const { return uint8_t(cells_[offset] >> (8 * p)); }
+    // The four planes' bytes at the offset, plane p in bits 8p to 8p + 7.
+    uint32_t cell(uint16_t offset) const { return cells_[offset]; }
     void setPlane(int p, uint16_t offset, uint8_t v) {
-        planes_[p][offset] = v;
+        const uint32_t byte = 0xFFu << (8 * p);
+        cells_[offset] = (cells_[offset] & ~byte) | uint32_t(v) << (8 * p);
         allZero_ = false;
     }
-    uint8_t latch(int p) const { return latches_[p]; }
+    uint8_t latch(int p) const { return uint8_t(latches_ >> (8 * p)); }
     // The colour 0..15 of bit (7 - bit) of the byte at the offset, plane 0 in bit 0.
     uint8_t colourAt(uint16_t offset, int bit) const;
     void clear();
 
   private:
-    // The byte each plane takes from a CPU write of the value (the map mask not applied).
-    std::array<uint8_t, 4> written(uint8_t value) const;
+    // The byte each plane takes from a CPU write of the value (the map mask not applied), plane
+    // p's in bits 8p to 8p + 7.
+    uint32_t written(uint8_t value) const;
+    // Write mode 2's bytes for the colour value (the data unchanged by the function).
+    uint32_t painted(uint8_t value) const;
+    // The bits of the planes the map mask lets writes reach.
+    uint32_t reached() const;
+    // A CPU write in any mode, to the planes the map mask lets it reach.
+    [[gnu::noinline]] void writeThrough(uint16_t offset, uint8_t value);
 
     const EgaSequencer& sequencer_;
     const EgaGraphicsController& gc_;
-    std::array<std::array<uint8_t, kPlaneBytes>, 4> planes_{};
-    bool allZero_ = true; // nothing but 0 was ever written (the BIOS then need not clear)
-    std::array<uint8_t, 4> latches_{};
+    // The planes side by side, the four bytes of an offset in one cell (a pixel's read and write
+    // take all four at once).
+    std::array<uint32_t, kPlaneBytes> cells_{};
+    bool allZero_ = true;  // nothing but 0 was ever written (the BIOS then need not clear)
+    uint32_t latches_ = 0; // plane p's in bits 8p to 8p + 7
 };
 
 } // namespace platform
