@@ -149,7 +149,7 @@ void SetDumpLineSpacing() {
 uint32_t ShadowByte(platform::FarPtr raster, int16_t x, int16_t y) {
     return raster.linear() + 320u * uint32_t(y) + uint32_t(x) / 2;
 }
-bool PairPixel(uint8_t pair, int16_t x) {
+constexpr bool PairPixel(uint8_t pair, int16_t x) {
     return ((x % 2 == 0) ? (pair & 0x0F) : (pair >> 4)) != 0;
 }
 
@@ -176,18 +176,28 @@ void DumpEgaShadow(platform::FarPtr raster) {
 void PrintShadowEpson(platform::FarPtr raster, int16_t) {
     WriteLineFeeds(3);
     SetDumpLineSpacing();
-    std::array<uint8_t, kEgaRows> band{};
-    for (int16_t x0 = 0; x0 < kEgaWidth; x0 = int16_t(x0 + 8)) {
-        // The eight pixels from x0 of each row, the leftmost in bit 7: the row's four shadow
-        // bytes read at once (plain memory).
-        for (int16_t y = 0; y < kEgaRows; ++y) {
-            uint8_t pairs[4];
-            platform::machine().mem.copyOut(ShadowByte(raster, x0, y), pairs, sizeof pairs);
-            uint8_t bits = 0;
-            for (int16_t k = 0; k < 8; ++k)
-                bits = uint8_t(bits << 1 | PairPixel(pairs[k / 2], k));
-            band[std::size_t(y)] = bits;
+    // The bands of eight pixels across, each row's the leftmost in bit 7, all made before the
+    // first is printed: the shadow's rows read once each (plain memory, which printing leaves as
+    // it is).
+    constexpr int kBands = kEgaWidth / 8;
+    static constexpr std::array<uint8_t, 256> kPairBits = [] { // the pair's two pixels, even first
+        std::array<uint8_t, 256> t{};
+        for (unsigned pair = 0; pair < 256; ++pair)
+            t[pair] = uint8_t(PairPixel(uint8_t(pair), 0) << 1 | PairPixel(uint8_t(pair), 1));
+        return t;
+    }();
+    std::array<std::array<uint8_t, kEgaRows>, kBands> bands;
+    for (int16_t y = 0; y < kEgaRows; ++y) {
+        std::array<uint8_t, kEgaWidth / 2> pairs;
+        platform::machine().mem.copyOut(ShadowByte(raster, 0, y), pairs.data(), pairs.size());
+        for (int b = 0; b < kBands; ++b) {
+            const uint8_t* p = &pairs[std::size_t(4 * b)];
+            bands[std::size_t(b)][std::size_t(y)] =
+                uint8_t(kPairBits[p[0]] << 6 | kPairBits[p[1]] << 4 | kPairBits[p[2]] << 2 |
+                        kPairBits[p[3]]);
         }
+    }
+    for (const std::array<uint8_t, kEgaRows>& band : bands) {
         uint16_t n = 0;
         for (uint16_t y = 0; y < kEgaRows; ++y)
             if (band[y] != 0) n = uint16_t(y + 1);
