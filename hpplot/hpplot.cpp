@@ -5,6 +5,7 @@
 #include "system/IOUNIT.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace hpplot {
@@ -132,7 +133,24 @@ void FormatInteger(int32_t n, strings::CountedString& out) {
 // 4-byte real.
 void FormatReal(float r, strings::CountedString& out) {
     char text[64];
-    char* end = std::to_chars(text, text + sizeof text, double(r), std::chars_format::fixed, 3).ptr;
+    char* end;
+    const double thousandths = double(r) * 1000; // exact: 24 bits of the real and 10 of 1000
+    if (std::fabs(thousandths) < 1e15) {
+        // The nearest whole number of thousandths, a half to the even one, as its digits.
+        const auto n = int64_t(std::nearbyint(thousandths));
+        const uint64_t whole = uint64_t(n < 0 ? -n : n);
+        char* p = text;
+        if (std::signbit(r)) *p++ = '-';
+        p = std::to_chars(p, text + sizeof text, whole / 1000).ptr;
+        const unsigned frac = unsigned(whole % 1000);
+        p[0] = '.';
+        p[1] = char('0' + frac / 100);
+        p[2] = char('0' + frac / 10 % 10);
+        p[3] = char('0' + frac % 10);
+        end = p + 4;
+    } else {
+        end = std::to_chars(text, text + sizeof text, double(r), std::chars_format::fixed, 3).ptr;
+    }
     out.assign(std::string_view(text, size_t(end - text)));
 }
 
