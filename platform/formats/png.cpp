@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -245,11 +242,10 @@ std::string Encode(int width, int height, int depth, int type, const std::string
 // Pictures this large are compressed in parts at once.
 constexpr std::size_t kPartPixels = std::size_t(1) << 18;
 constexpr int kMostParts = 4;
-// Pictures of paper are made in parts of about this many pixels, shared by at most kMostThreads;
-// with smaller match tables than zlib's default, as their rows, nearly all zeros under the Up
-// filter, compress faster with them (and no larger).
+// Pictures of paper are made in pieces of about this many pixels, with smaller match tables than
+// zlib's default, as their rows, nearly all zeros under the Up filter, compress faster with them
+// (and no larger).
 constexpr std::size_t kPaperPartPixels = std::size_t(1) << 18;
-constexpr int kMostThreads = 12;
 constexpr Deflater::Tables kPaperTables = Deflater::Tables::small;
 
 } // namespace
@@ -380,12 +376,6 @@ std::string PngRowPieces::join() {
     }
     if (next != height_) return "";
     return Assemble(width_, height_, 8, channels_ == 3 ? 2 : 0, "", parts);
-}
-
-std::string EncodePaperPng(int width, int height, int bandRows, const PaperPng::Draw& draw) {
-    PaperPng png(width, height, bandRows);
-    Workers::share(png.pieces(), kMostThreads, [&](int k) { png.make(k, draw); });
-    return png.join();
 }
 
 std::string EncodePng(const uint32_t* pixels, int width, int height) {

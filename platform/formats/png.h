@@ -69,8 +69,4 @@ class PaperPng {
     std::unique_ptr<Made> made_;
 };
 
-// The same made at once, its pieces shared by the machine's cores (draw is called from several
-// threads at once).
-std::string EncodePaperPng(int width, int height, int bandRows, const PaperPng::Draw& draw);
-
 } // namespace platform
