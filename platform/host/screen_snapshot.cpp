@@ -24,21 +24,27 @@ struct ScreenSnapshots::Pending {
 
 ScreenSnapshots::ScreenSnapshots(Machine& m, bool raw) : m_(m), raw_(raw) {
     m_.addKeyWaitObserver(this);
-    // Storage for three pictures of the largest screen, its pages taken on a thread of the pool
-    // while the system starts (a page first touched costs more than the pixels written on it).
-    for (Prepared& p : prepared_) {
-        try {
-            p.task = Workers::start([&p] { p.pixels.resize(720 * 350); });
-        } catch (const std::system_error&) {
-            // no thread to be had: the pictures take their storage when they are taken
-        }
+    // Storage for two pictures of the largest screen, its pages taken on a thread of the pool
+    // while the system starts (a page first touched costs more than the pixels written on it);
+    // a third is made when the second is taken.
+    prepareNext();
+    prepareNext();
+}
+
+void ScreenSnapshots::prepareNext() {
+    if (prepared_ == kPrepared) return;
+    Prepared& p = storage_[prepared_++];
+    try {
+        p.task = Workers::start([&p] { p.pixels.resize(720 * 350); });
+    } catch (const std::system_error&) {
+        // no thread to be had: the pictures take their storage when they are taken
     }
 }
 
 ScreenSnapshots::~ScreenSnapshots() {
     m_.removeKeyWaitObserver(this);
     settle();
-    for (Prepared& p : prepared_)
+    for (Prepared& p : storage_)
         p.task.wait();
 }
 
@@ -129,10 +135,12 @@ void ScreenSnapshots::capture(GraphicsAdapter& shown) {
         shot_.pixels = std::move(spares_.back());
         spares_.pop_back();
     }
-    for (Prepared& p : prepared_) {
-        if (shot_.pixels.capacity() > 0) break;
+    for (std::size_t k = 0; k < prepared_ && shot_.pixels.capacity() == 0; ++k) {
+        Prepared& p = storage_[k];
         p.task.wait();
+        if (p.pixels.capacity() == 0) continue; // taken already
         std::swap(shot_.pixels, p.pixels);
+        if (k + 1 == prepared_) prepareNext();
     }
     shown.capture(shot_);
 }

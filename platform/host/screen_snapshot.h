@@ -69,12 +69,16 @@ class ScreenSnapshots final : public KeyWaitObserver {
     ScreenPicture shot_;                        // the picture taken at the wait
     std::vector<uint32_t> lastSaved_;           // the pixels of the last picture saved
     std::vector<std::vector<uint32_t>> spares_; // storage for the next shots
-    // The first shots' storage, made on the pool's threads.
+    // The first shots' storage, made on the pool's threads: each slot's as the one before it is
+    // taken (two at the start).
     struct Prepared {
         std::vector<uint32_t> pixels;
         Workers::Task task;
     };
-    std::array<Prepared, 3> prepared_;
+    static constexpr std::size_t kPrepared = 3;
+    void prepareNext();
+    std::array<Prepared, kPrepared> storage_;
+    std::size_t prepared_ = 0;                     // slots whose storage was asked for
     std::deque<std::unique_ptr<Pending>> pending_; // oldest first
     bool waiting_ = false;
     bool noted_ = false;
