@@ -136,14 +136,6 @@ struct Part {
 // row above again (never for the first row of a part, first).
 using RowPacker = std::function<bool(int y, bool first, unsigned char* row)>;
 
-// How a picture is cut into parts and compressed.
-struct Layout {
-    int parts = 1;     // at most
-    int threads = 1;   // at most, making parts at once
-    int groupRows = 1; // a part holds whole groups of rows
-    Deflater::Tables tables = Deflater::Tables::standard;
-};
-
 void MakePart(Part& part, std::size_t rowBytes, int top, int end, bool filterUp, bool lastPart,
               Deflater::Tables tables, const RowPacker& pack) {
     Deflater deflater(Deflater::Form::bare, tables);
@@ -219,22 +211,20 @@ int PartTop(int p, int parts, int groups, int groupRows, int height) {
 }
 
 // The PNG of rows made by the packers of makePacker (one for each part, used on the thread that
-// makes the part), in parts as the layout says, made by its threads at once, each taking the
-// next part left; palette rows unfiltered, others as the difference from the row above. A
-// picture made in one part is the same stream zlib makes of it at once; the stream does not
-// depend on the number of threads.
-std::string Encode(int width, int height, int depth, int type, const std::string& plte,
-                   const Layout& layout, const std::function<RowPacker()>& makePacker) {
+// makes the part), in at most `parts` parts of whole rows, made at once on as many threads;
+// palette rows unfiltered, others as the difference from the row above. A picture made in one
+// part is the same stream zlib makes of it at once; the stream does not depend on the number of
+// threads.
+std::string Encode(int width, int height, int depth, int type, const std::string& plte, int parts,
+                   const std::function<RowPacker()>& makePacker) {
     const std::size_t rowBytes =
         (std::size_t(width) * (type == 2 ? 3 : 1) * std::size_t(depth) + 7) / 8;
-    const int groupRows = layout.groupRows;
-    const int groups = (height + groupRows - 1) / groupRows;
-    const int parts = std::max(1, std::min(layout.parts, groups));
+    parts = std::max(1, std::min(parts, height));
     std::vector<Part> made(static_cast<std::size_t>(parts));
-    Workers::share(parts, layout.threads, [&](int p) {
-        MakePart(made[std::size_t(p)], rowBytes, PartTop(p, parts, groups, groupRows, height),
-                 PartTop(p + 1, parts, groups, groupRows, height), type != 3, p + 1 == parts,
-                 layout.tables, makePacker());
+    Workers::share(parts, parts, [&](int p) {
+        MakePart(made[std::size_t(p)], rowBytes, PartTop(p, parts, height, 1, height),
+                 PartTop(p + 1, parts, height, 1, height), type != 3, p + 1 == parts,
+                 Deflater::Tables::standard, makePacker());
     });
     return Assemble(width, height, depth, type, plte, made);
 }
@@ -528,8 +518,7 @@ std::string EncodePng(const uint32_t* pixels, int width, const std::vector<int>&
     const std::size_t count = std::size_t(width) * std::size_t(height);
     const int parts =
         count < kPartPixels ? 1 : int(std::min<std::size_t>(kMostParts, count / kPartPixels));
-    return Encode(width, height, depth, type, plte, {parts, parts, 1, Deflater::Tables::standard},
-                  makePacker);
+    return Encode(width, height, depth, type, plte, parts, makePacker);
 }
 
 } // namespace platform
