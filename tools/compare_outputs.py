@@ -2,10 +2,12 @@
 """Compares two folders of run outputs file by file (tools/compare-outputs.sh runs it).
 
 Every file must be in both folders. PNG files pass when their bytes agree or, failing that,
-when their decoded pixels agree (same size, same colour of every pixel); every other file
-must agree byte for byte. Prints one line per difference; exit code 1 when there is one.
+when their decoded pixels agree (same size, same colour of every pixel); PDF files when their
+objects agree once their streams are inflated (the same objects in the same order, each stream
+holding the same bytes however it was compressed); every other file must agree byte for byte. Prints one line per difference; exit code 1 when there is one.
 """
 import os
+import re
 import struct
 import sys
 import zlib
@@ -63,6 +65,21 @@ def png_pixels(path):
     return width, height, rows
 
 
+def pdf_objects(data):
+    """The objects of a PDF in the order they stand, each stream inflated and its length left out."""
+    objects = []
+    for m in re.finditer(rb"(?ms)^(\d+) 0 obj\n(.*?)\nendobj\n", data):
+        body = m.group(2)
+        if b"\nstream\n" in body:
+            head, _, rest = body.partition(b"\nstream\n")
+            stream = rest[:rest.rindex(b"\nendstream")]
+            if b"/FlateDecode" in head:
+                stream = zlib.decompress(stream)
+            body = re.sub(rb"/Length \d+( 0 R)?", b"", head) + b"\nstream\n" + stream
+        objects.append((m.group(1), body))
+    return objects
+
+
 def rgb_row(line, width, depth, ctype, palette):
     if ctype == 2 and depth == 8:
         return line
@@ -102,6 +119,12 @@ def main(a, b):
                 faults.append("%s: pixels differ from row %d" % (n, y))
             else:
                 print("  %s: other bytes, the same pixels" % n)
+            continue
+        if n.endswith(".pdf"):
+            if pdf_objects(da) == pdf_objects(db):
+                print("  %s: other bytes, the same objects and streams" % n)
+            else:
+                faults.append("%s: the objects or their streams differ" % n)
             continue
         at = next((i for i in range(min(len(da), len(db))) if da[i] != db[i]), min(len(da), len(db)))
         faults.append("%s: differs at byte %d (%d and %d bytes)" % (n, at, len(da), len(db)))

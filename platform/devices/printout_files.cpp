@@ -227,27 +227,24 @@ static_assert(kPdfPerUnitAcross * EpsonFx::kUnitsAcross == kPdfUnitsPerInch &&
               kPdfDotWidth * 72 == kPdfUnitsPerInch && EpsonFx::kDotDiameterInches == 1.0 / 72 &&
               kPdfMargin == kPrintoutLeftMarginInches * kPdfUnitsPerInch && kPdfDotWidth % 2 == 0);
 
-// A page's content, made as its dots come: its lines formatted and compressed on a thread of the
-// pool, in the order the dots came.
+// A page's content, made as its dots come: its lines in parts of a fixed number of dots, each
+// part formatted and compressed on a thread of the pool as soon as its dots have come, beside the
+// others, and the parts joined into one stream at the end. The parts depend on the dots alone, so
+// that a page is the same however its dots were handed over.
 class PageText {
   public:
-    PageText() {
-        text_.put("1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n");
-        text_.put("0.0333333333 0 0 -0.0333333333 0 792 cm\n"); // 72 / 2160, the top left corner
-        text_.put(std::to_string(kPdfDotWidth) + " w\n");
+    void add(const std::vector<PrintedDot>& dots) {
+        for (std::size_t at = 0; at < dots.size();) {
+            const std::size_t n = std::min(kPartDots - waiting_.size(), dots.size() - at);
+            waiting_.insert(waiting_.end(), dots.begin() + std::ptrdiff_t(at),
+                            dots.begin() + std::ptrdiff_t(at + n));
+            at += n;
+            if (waiting_.size() == kPartDots) hand(false);
+        }
     }
 
-    void add(std::shared_ptr<const std::vector<PrintedDot>> dots) {
-        jobs_.push([this, dots = std::move(dots)] { put(*dots); });
-    }
-
-    // The last dot has come: the content is finished on its thread.
-    void end() {
-        jobs_.push([this] {
-            text_.put("S\n");
-            content_ = text_.finish();
-        });
-    }
+    // The last dot has come: the last part is made.
+    void end() { hand(true); }
 
     // The whole content, compressed, once end() was called; failure says why when it could not
     // be made.
@@ -258,28 +255,57 @@ class PageText {
             failure = "the page could not be made";
             return {};
         }
-        failure = text_.error();
-        return std::move(content_);
+        std::vector<DeflatedPart> parts;
+        for (const auto& part : parts_) {
+            if (!part->failure.empty()) failure = part->failure;
+            parts.push_back(std::move(*part));
+        }
+        return failure.empty() ? JoinDeflatedParts(parts) : "";
     }
 
   private:
-    void put(const std::vector<PrintedDot>& dots) {
+    static constexpr std::size_t kPartDots = 4096;
+    static constexpr int kJobs = 4;
+
+    void hand(bool last) {
+        auto part = std::make_shared<DeflatedPart>();
+        parts_.push_back(part);
+        jobs_.push([part, last, first = parts_.size() == 1, dots = std::exchange(waiting_, {})] {
+            *part = DeflatePart(Lines(dots, first, last), last);
+        });
+    }
+
+    static std::string Lines(const std::vector<PrintedDot>& dots, bool first, bool last) {
+        constexpr std::size_t kMostLine = 2 * 20 + 6; // "1548 7305 m h\n"
+        std::string text;
+        if (first) {
+            text += "1 1 1 rg 0 0 612 792 re f\n0 0 0 RG 1 J\n";
+            text += "0.0333333333 0 0 -0.0333333333 0 792 cm\n"; // 72 / 2160, the top left corner
+            text += std::to_string(kPdfDotWidth) + " w\n";
+        }
+        std::size_t used = text.size();
+        text.resize(used + dots.size() * kMostLine + 2);
+        char* out = text.data() + used;
+        char* const end = text.data() + text.size();
         for (const PrintedDot& d : dots) {
-            constexpr std::size_t kMostLine = 2 * 20 + 6; // "1548 7305 m h\n"
-            char* out = text_.room(kMostLine);
-            char* const end = out + kMostLine;
             out = std::to_chars(out, end, kPdfMargin + kPdfDotWidth / 2 + kPdfPerUnitAcross * d.x)
                       .ptr;
             *out++ = ' ';
             out = std::to_chars(out, end, kPdfDotWidth / 2 + kPdfPerUnitDown * long(d.y)).ptr;
             std::memcpy(out, " m h\n", 5);
-            text_.added(out + 5);
+            out += 5;
         }
+        if (last) {
+            std::memcpy(out, "S\n", 2);
+            out += 2;
+        }
+        text.resize(std::size_t(out - text.data()));
+        return text;
     }
 
-    DeflatedText text_;
-    std::string content_;
-    WorkQueue jobs_{1}; // last: its work ends before the rest goes
+    std::vector<PrintedDot> waiting_;
+    std::vector<std::shared_ptr<DeflatedPart>> parts_;
+    WorkQueue jobs_{kJobs}; // last: its work ends before the rest goes
 };
 
 bool WriteSheetPng(SheetPicture& picture, const std::string& path) {
@@ -328,7 +354,7 @@ struct PrintoutFiles::Printing {
                 picture.add(d);
             picture.nothingAbove(headY);
         });
-        text.add(std::move(dots));
+        text.add(*dots);
     }
     // True when the dots so far are the first of the sheet's.
     bool beginsWith(const PrintedSheet& s) const {

@@ -140,32 +140,34 @@ bool Deflater::add(std::string_view bytes, std::string& out, DeflateFlush flush)
     return true;
 }
 
-void DeflatedText::put(std::string_view s) {
-    while (s.size() > kMostRoom) {
-        put(s.substr(0, kMostRoom));
-        s.remove_prefix(kMostRoom);
-    }
-    char* out = room(s.size());
-    std::memcpy(out, s.data(), s.size());
-    added(out + s.size());
-}
-
-void DeflatedText::feed(DeflateFlush flush) {
-    deflater_.add({piece_, used_}, out_, flush);
-    used_ = 0;
-}
-
-std::string DeflatedText::finish() {
-    feed(DeflateFlush::finish);
-    if (!deflater_.ok()) return "";
-    return std::move(out_);
-}
-
 std::string_view ZlibHeader() {
     // Deflate with a 32 KiB window, the level bits of the fastest level, and the check bits that
     // make the two bytes a multiple of 31.
     static_assert(kLevel == 1 && kWindowBits == 15);
     return {"\x78\x01", 2};
+}
+
+DeflatedPart DeflatePart(std::string_view bytes, bool last) {
+    DeflatedPart part;
+    Deflater deflater(Deflater::Form::bare);
+    if (!deflater.add(bytes, part.data, last ? DeflateFlush::finish : DeflateFlush::sync))
+        part.failure = deflater.error();
+    part.adler = Adler32(kAdler32Start, bytes.data(), bytes.size());
+    part.length = bytes.size();
+    return part;
+}
+
+std::string JoinDeflatedParts(const std::vector<DeflatedPart>& parts) {
+    std::string stream(ZlibHeader());
+    uint32_t adler = kAdler32Start;
+    for (const DeflatedPart& part : parts) {
+        if (!part.failure.empty()) return "";
+        adler = Adler32Combine(adler, part.adler, part.length);
+        stream += part.data;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream += char(adler >> shift & 255);
+    return stream;
 }
 
 // The checksums by libdeflate: the same values as zlib's, some times faster (the PNG encoder

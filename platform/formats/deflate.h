@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,33 +48,6 @@ class Deflater {
     const char* error_ = nullptr;
 };
 
-// Text compressed as it comes in pieces (a PDF page's content, many short lines): the lines are
-// gathered into pieces of a few tens of kilobytes, which stay in the cache, and each full piece
-// compressed. The stream is the same as that of the whole text compressed at once.
-class DeflatedText {
-  public:
-    DeflatedText() = default;
-    // Room for n (at most kMostRoom) more characters at the end of the piece; added() keeps them.
-    static constexpr std::size_t kMostRoom = 256;
-    char* room(std::size_t n) {
-        if (used_ + n > kPiece) feed(DeflateFlush::none);
-        return piece_ + used_;
-    }
-    void added(const char* end) { used_ = std::size_t(end - piece_); }
-    void put(std::string_view s);
-    // The whole compressed stream; empty with error() set when compression failed.
-    std::string finish();
-    std::string error() const { return deflater_.error(); }
-
-  private:
-    static constexpr std::size_t kPiece = 32 * 1024;
-    void feed(DeflateFlush flush);
-    Deflater deflater_;
-    char piece_[kPiece + kMostRoom];
-    std::size_t used_ = 0;
-    std::string out_;
-};
-
 // The zlib header of a stream made of bare parts at this file's level (the parts then follow,
 // the last one finished, and the Adler-32 of all the data, most significant byte first).
 std::string_view ZlibHeader();
@@ -85,5 +59,19 @@ uint32_t Adler32(uint32_t adler, const void* data, std::size_t n);
 uint32_t Adler32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB);
 uint32_t Crc32(uint32_t crc, const void* data, std::size_t n);
 uint32_t Crc32Combine(uint32_t a, uint32_t b, std::size_t lengthOfB);
+
+// A part of a zlib stream compressed apart from the others, so that the parts of a long stream
+// are made at once on several threads: a bare deflate stream ended on a byte boundary (finished
+// when it is the last part), with the checksum and the length of what it holds.
+struct DeflatedPart {
+    std::string data;
+    uint32_t adler = kAdler32Start;
+    std::size_t length = 0;
+    std::string failure; // the compressor's, empty when it went well
+};
+DeflatedPart DeflatePart(std::string_view bytes, bool last);
+// The zlib stream of the parts in their order (the header, the parts, the checksum of all they
+// hold); empty when one of them could not be compressed.
+std::string JoinDeflatedParts(const std::vector<DeflatedPart>& parts);
 
 } // namespace platform

@@ -124,12 +124,8 @@ bool UpFilter(std::vector<unsigned char>& row, std::vector<unsigned char>& prev,
 
 // One part of a picture's rows, filtered and compressed as a bare deflate stream, with the
 // checksum of what was compressed.
-struct Part {
-    std::string data;
-    uint32_t adler = kAdler32Start;
+struct Part : DeflatedPart {
     uint32_t crc = kCrc32Start; // of data
-    std::size_t length = 0;
-    std::string failure; // the compressor's, empty when it went well
 };
 
 // Packs row y into row[1..]: true, or false when it left row as it was because row y is the

@@ -51,7 +51,7 @@ std::string Inflate(const std::string& data, bool bare = false) {
 
 TEST(Deflate, WhatGoesInComesBack) {
     const std::string text = SomeText(20000);
-    // In one call, in pieces of every size, and as text gathered line by line.
+    // In one call and in pieces of every size.
     std::string whole;
     Deflater d;
     ASSERT_TRUE(d.add(text, whole, DeflateFlush::finish));
@@ -66,14 +66,6 @@ TEST(Deflate, WhatGoesInComesBack) {
         ASSERT_TRUE(p.add("", out, DeflateFlush::finish));
         EXPECT_EQ(out, whole) << "pieces of " << piece; // the same stream however it came
     }
-
-    DeflatedText lines;
-    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = text.find('\n', at);
-        lines.put(std::string_view(text).substr(at, end - at + 1));
-    }
-    EXPECT_EQ(lines.finish(), whole);
-    EXPECT_EQ(lines.error(), "");
 }
 
 TEST(Deflate, BarePartsMakeOneZlibStreamWithTheCombinedChecksum) {
@@ -92,6 +84,14 @@ TEST(Deflate, BarePartsMakeOneZlibStreamWithTheCombinedChecksum) {
     for (int shift = 24; shift >= 0; shift -= 8)
         stream += char(adler >> shift & 255);
     EXPECT_EQ(Inflate(stream), a + b);
+    // The same made by the parts' own functions, and with empty parts among them.
+    EXPECT_EQ(Inflate(JoinDeflatedParts({DeflatePart(a, false), DeflatePart(b, true)})), a + b);
+    EXPECT_EQ(Inflate(JoinDeflatedParts(
+                  {DeflatePart("", false), DeflatePart(a, false), DeflatePart("", true)})),
+              a);
+    std::vector<DeflatedPart> spoiled{DeflatePart(a, false), DeflatePart(b, true)};
+    spoiled[0].failure = "zlib: compression failed";
+    EXPECT_EQ(JoinDeflatedParts(spoiled), "");
     EXPECT_EQ(Crc32Combine(Crc32(kCrc32Start, a.data(), a.size()),
                            Crc32(kCrc32Start, b.data(), b.size()), b.size()),
               uint32_t(crc32(0, reinterpret_cast<const Bytef*>((a + b).data()),
@@ -207,9 +207,10 @@ TEST(Pdf, ObjectsInAnyOrderAndStreamsWithTheirLengths) {
     for (std::size_t at = 0; at < text.size(); at += 1000)
         pdf.streamText(std::string_view(text).substr(at, 1000));
     pdf.endStream();
-    DeflatedText whole;
-    whole.put("0 0 m 10 10 l S\n");
-    pdf.compressedStream(7, whole.finish());
+    std::string whole;
+    Deflater d;
+    ASSERT_TRUE(d.add("0 0 m 10 10 l S\n", whole, DeflateFlush::finish));
+    pdf.compressedStream(7, whole);
     pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.finish(1);
