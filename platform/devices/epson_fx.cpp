@@ -189,6 +189,9 @@ void EpsonFx::character(uint8_t c) {
 void EpsonFx::column(uint8_t pins) {
     if (x_ < 0 || x_ >= kLineLength || pins == 0) return;
     const int top = headY();
+    // Room for the dots of a sheet full of print at once, instead of storage grown (and its
+    // dots moved) again and again as they come.
+    if (dots_.capacity() == 0) dots_.reserve(kSheetDots);
     for (int pin = 0; pin < 8; ++pin)
         if (pins & (0x80 >> pin)) dots_.push_back({x_, top + pin * kPinPitch});
 }
@@ -211,12 +214,18 @@ void EpsonFx::formFeed() {
 void EpsonFx::sendSheet() {
     PrintedSheet sheet;
     sheet.number = sheetsOut_ + 1;
+    // The dots past its end go on to the next sheet; those of a sheet that has none go at once.
     std::vector<PrintedDot> next;
-    for (const PrintedDot& d : dots_) {
-        if (d.y < kSheetLength)
-            sheet.dots.push_back(d);
-        else
-            next.push_back({d.x, d.y - kSheetLength});
+    if (std::any_of(dots_.begin(), dots_.end(),
+                    [](const PrintedDot& d) { return d.y >= kSheetLength; })) {
+        for (const PrintedDot& d : dots_) {
+            if (d.y < kSheetLength)
+                sheet.dots.push_back(d);
+            else
+                next.push_back({d.x, d.y - kSheetLength});
+        }
+    } else {
+        sheet.dots = std::move(dots_);
     }
     dots_ = std::move(next);
     ++sheetsOut_;

@@ -116,6 +116,7 @@ class EpsonFx final : public PrinterLink {
     int sheetsOut_ = 0;
     bool paperMoved_ = false;      // on the current sheet
     std::vector<PrintedDot> dots_; // down from the top of the current sheet (may reach past it)
+    static constexpr std::size_t kSheetDots = 1 << 16;
 
     std::map<std::string, std::size_t> noteIndex_;
     std::vector<Unrecognised> notes_;
