@@ -65,7 +65,7 @@ bool NotesShown(const KeyboardBios* kb) {
 
 } // namespace
 
-std::string ScreenSnapshots::save(bool inBackground) {
+std::string ScreenSnapshots::save(bool inBackground, const FrozenScreen& make) {
     // A picture written in the foreground is named when those before it are done; one in the
     // background takes the number after those still being written, and waits only when several
     // are (each holds its pixels).
@@ -86,15 +86,19 @@ std::string ScreenSnapshots::save(bool inBackground) {
             spares_.push_back(std::move(p.picture.pixels));
             return {};
         }
+        auto write = [&p, raw = raw_, make] {
+            if (make) make(p.picture);
+            p.written = WritePicture(p.picture, raw, p.file);
+        };
         try {
-            p.task = Workers::start(
-                [&p, raw = raw_] { p.written = WritePicture(p.picture, raw, p.file); });
+            p.task = Workers::start(write);
         } catch (const std::system_error&) {
-            p.written = WritePicture(p.picture, raw_, p.file); // no thread to be had
+            write(); // no thread to be had
         }
         pending_.push_back(std::move(pending));
         return path;
     }
+    if (make) make(shot_);
     OutputFile out(path);
     if (!WritePicture(shot_, raw_, out)) return {};
     ++saved_;
@@ -127,8 +131,8 @@ void ScreenSnapshots::settleOldest() {
     lastSaved_ = std::move(p->picture.pixels);
 }
 
-void ScreenSnapshots::capture(GraphicsAdapter& shown) {
-    // Into storage whose pages are taken already: that of pictures written since, if any.
+void ScreenSnapshots::takeStorage() {
+    // Storage whose pages are taken already: that of pictures written since, if any.
     while (!pending_.empty() && pending_.front()->task.done())
         settleOldest();
     if (shot_.pixels.capacity() == 0 && !spares_.empty()) {
@@ -142,6 +146,10 @@ void ScreenSnapshots::capture(GraphicsAdapter& shown) {
         std::swap(shot_.pixels, p.pixels);
         if (k + 1 == prepared_) prepareNext();
     }
+}
+
+void ScreenSnapshots::capture(GraphicsAdapter& shown) {
+    takeStorage();
     shown.capture(shot_);
 }
 
@@ -159,9 +167,10 @@ void ScreenSnapshots::keyWanted() {
         m_.hostCheckNow();
         kb->dropTypedAhead();
     }
-    capture(*shown);
+    // The picture as it is now, made where it is written.
+    takeStorage();
     const bool told = NotesShown(kb);
-    const std::string path = save(!told);
+    const std::string path = save(!told, shown->freeze());
     if (path.empty()) return;
     if (told) {
         kb->host()->note("[graphics screen saved as " + path + " \u2014 press a key]");

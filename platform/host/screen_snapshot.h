@@ -46,18 +46,21 @@ class ScreenSnapshots final : public KeyWaitObserver {
 
   private:
     struct Pending;
-    // Saves shot_ as the next numbered file; its path, or empty when it was not written. Its
-    // pixels then become lastSaved_ (and shot_ takes the storage of the ones before). In the
-    // background: the file is opened and the rest left to a thread of the pool (the path is then
-    // the one it will have; a picture that cannot be opened gives its number to the next, one
-    // that fails later leaves its number unused).
-    std::string save(bool inBackground);
+    // Saves shot_ as the next numbered file, its picture first made by `make` when one is given;
+    // its path, or empty when it was not written. Its pixels then become lastSaved_ (and shot_
+    // takes the storage of the ones before). In the background: the file is opened and the rest
+    // (the picture made too) left to a thread of the pool (the path is then the one it will
+    // have; a picture that cannot be opened gives its number to the next, one that fails later
+    // leaves its number unused).
+    std::string save(bool inBackground, const FrozenScreen& make = {});
     // Waits for the pictures being written in the background, if any, and takes in how they went.
     void settle();
     // The same for the oldest of them.
     void settleOldest();
     // Pictures written in the background at once, at most (each holds its pixels meanwhile).
     static constexpr std::size_t kMostPending = 4;
+    // Gives shot_ storage for a picture, storage whose pages are taken already where there is.
+    void takeStorage();
     // Takes the shown picture into shot_.
     void capture(GraphicsAdapter& shown);
     // With the text page on a display of its own beside a shown picture: saves the picture when

@@ -18,8 +18,8 @@ uint32_t irgbColour(unsigned index) {
     return part(4) << 16 | part(2) << 8 | part(1);
 }
 
-void cgaHighResPicture(const Memory& mem, uint32_t foreground, ScreenPicture& p) {
-    bankedPicture(mem, {0xB800, CgaCard::kWidth, CgaCard::kHeight, 2, 80}, foreground, p);
+FrozenScreen frozenCgaHighRes(const Memory& mem, uint32_t foreground) {
+    return frozenBanked(mem, {0xB800, CgaCard::kWidth, CgaCard::kHeight, 2, 80}, foreground);
 }
 
 CgaCard::CgaCard(Machine& m) : Crtc6845Card(m, 0x3D4, {kColourSelectPort}, 0x29) {
@@ -39,11 +39,9 @@ bool CgaCard::dark() const {
     return !(modeControl() & kModeVideoOn);
 }
 
-void CgaCard::capture(ScreenPicture& p) const {
-    if (dark())
-        paintBlack(p, kWidth, kHeight);
-    else
-        cgaHighResPicture(m_.mem, irgbColour(colourSelect_), p);
+FrozenScreen CgaCard::freeze() const {
+    if (dark()) return frozenBlack(kWidth, kHeight);
+    return frozenCgaHighRes(m_.mem, irgbColour(colourSelect_));
 }
 
 } // namespace platform

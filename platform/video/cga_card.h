@@ -17,7 +17,7 @@ class CgaCard final : public Crtc6845Card, public GraphicsAdapter {
 
     bool graphicsShown() const override;
     bool dark() const override;
-    void capture(ScreenPicture& p) const override;
+    FrozenScreen freeze() const override;
 
   private:
     void ownPortOut(uint16_t port, uint8_t value) override;
@@ -27,7 +27,7 @@ class CgaCard final : public Crtc6845Card, public GraphicsAdapter {
 
 // The 16 colours of the IRGB palette as 0xRRGGBB.
 uint32_t irgbColour(unsigned index);
-// The CGA 640x200 page at B800h in the given colour on black, into p.
-void cgaHighResPicture(const Memory& mem, uint32_t foreground, ScreenPicture& p);
+// The CGA 640x200 page at B800h as it is now, in the given colour on black.
+FrozenScreen frozenCgaHighRes(const Memory& mem, uint32_t foreground);
 
 } // namespace platform

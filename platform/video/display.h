@@ -4,6 +4,7 @@
 #include "platform/core/machine.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -15,11 +16,20 @@ struct ScreenPicture {
     std::vector<uint32_t> pixels;
 };
 
+// What a display showed at one moment, held apart from its adapter (a copy of the memory and the
+// registers its picture comes from): called, it makes that picture into p, on any thread and at
+// any time after, keeping p's storage when it has room.
+using FrozenScreen = std::function<void(ScreenPicture& p)>;
+
 // p all black at width x height (its pixels' storage kept for reuse).
 inline void paintBlack(ScreenPicture& p, int width, int height) {
     p.width = width;
     p.height = height;
     p.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+}
+
+inline FrozenScreen frozenBlack(int width, int height) {
+    return [width, height](ScreenPicture& p) { paintBlack(p, width, height); };
 }
 
 inline ScreenPicture blackPicture(int width, int height) {
@@ -44,7 +54,9 @@ class GraphicsAdapter {
     }
     // The same into p, which keeps the storage of its pixels when it has room: a picture taken
     // again and again (a snapshot at every wait) costs no new memory.
-    virtual void capture(ScreenPicture& p) const = 0;
+    void capture(ScreenPicture& p) const { freeze()(p); }
+    // What its display shows now, the picture to be made later.
+    virtual FrozenScreen freeze() const = 0;
 };
 
 // The adapters fitted, in the order they were installed; the display helpers register theirs here.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace platform {
 
@@ -109,42 +110,45 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
     return t;
 }();
 
-} // namespace
-
-void EgaCard::capture(ScreenPicture& pic) const {
-    if (cgaPageShown()) {
-        cgaHighResPicture(m_.mem, irgbColour(15), pic);
-        return;
-    }
-    if (!planarShown()) {
-        pic.width = pic.height = 0;
-        pic.pixels.clear();
-        return;
-    }
-    pic.width = kWidth;
-    pic.height = kHeight;
-    pic.pixels.resize(size_t(kWidth) * kHeight);
-    uint32_t rgb[16];
-    for (int c = 0; c < 16; ++c)
-        rgb[c] = egaColourToRgb(attributes.palette[std::size_t(c)]);
+// The picture of the planes' first cells in the palette's colours.
+void PlanarPicture(const uint32_t* cells, const std::array<uint32_t, 16>& rgb, ScreenPicture& pic) {
+    pic.width = EgaCard::kWidth;
+    pic.height = EgaCard::kHeight;
+    pic.pixels.resize(size_t(EgaCard::kWidth) * EgaCard::kHeight);
     uint32_t* out = pic.pixels.data();
     // Eight pixels from each byte of the four planes, leftmost in bit 7.
-    for (int y = 0; y < kHeight; ++y)
-        for (int b = 0; b < kWidth / 8; ++b) {
-            const auto offset = uint16_t(y * kRowBytes + b);
-            const uint32_t cell = planes.cell(offset);
-            if (cell == 0) { // eight pixels of colour 0, as most of a chart is
-                out = std::fill_n(out, 8, rgb[0]);
-                continue;
-            }
-            const unsigned p0 = cell & 0xFF, p1 = cell >> 8 & 0xFF, p2 = cell >> 16 & 0xFF,
-                           p3 = cell >> 24;
-            // The colours of the eight pixels, a byte each, leftmost first.
-            const uint64_t colours =
-                kSpread[p0] | kSpread[p1] << 1 | kSpread[p2] << 2 | kSpread[p3] << 3;
-            for (int i = 0; i < 8; ++i)
-                *out++ = rgb[colours >> (8 * i) & 15];
+    for (int at = 0; at < EgaCard::kHeight * EgaCard::kRowBytes; ++at) {
+        const uint32_t cell = cells[at];
+        if (cell == 0) { // eight pixels of colour 0, as most of a chart is
+            out = std::fill_n(out, 8, rgb[0]);
+            continue;
         }
+        const unsigned p0 = cell & 0xFF, p1 = cell >> 8 & 0xFF, p2 = cell >> 16 & 0xFF,
+                       p3 = cell >> 24;
+        // The colours of the eight pixels, a byte each, leftmost first.
+        const uint64_t colours =
+            kSpread[p0] | kSpread[p1] << 1 | kSpread[p2] << 2 | kSpread[p3] << 3;
+        for (int i = 0; i < 8; ++i)
+            *out++ = rgb[colours >> (8 * i) & 15];
+    }
+}
+
+} // namespace
+
+FrozenScreen EgaCard::freeze() const {
+    if (cgaPageShown()) return frozenCgaHighRes(m_.mem, irgbColour(15));
+    if (!planarShown())
+        return [](ScreenPicture& pic) {
+            pic.width = pic.height = 0;
+            pic.pixels.clear();
+        };
+    std::array<uint32_t, 16> rgb;
+    for (int c = 0; c < 16; ++c)
+        rgb[std::size_t(c)] = egaColourToRgb(attributes.palette[std::size_t(c)]);
+    constexpr std::size_t kCells = std::size_t(kHeight) * kRowBytes;
+    std::shared_ptr<uint32_t[]> cells(new uint32_t[kCells]);
+    std::copy_n(planes.cells(), kCells, cells.get());
+    return [cells, rgb](ScreenPicture& pic) { PlanarPicture(cells.get(), rgb, pic); };
 }
 
 EgaCard* egaCard(Machine& m) {

@@ -42,7 +42,7 @@ class EgaCard : public PortDevice, public MemoryWindow, public GraphicsAdapter {
 
     // GraphicsAdapter.
     bool graphicsShown() const override { return planarShown() || cgaPageShown(); }
-    void capture(ScreenPicture& p) const override;
+    FrozenScreen freeze() const override;
 
     EgaSequencer sequencer;
     EgaGraphicsController gc;

@@ -32,6 +32,8 @@ class EgaPlanes {
     uint8_t plane(int p, uint16_t offset) const { return uint8_t(cells_[offset] >> (8 * p)); }
     // The four planes' bytes at the offset, plane p in bits 8p to 8p + 7.
     uint32_t cell(uint16_t offset) const { return cells_[offset]; }
+    // The cells from offset 0 on.
+    const uint32_t* cells() const { return cells_.data(); }
     void setPlane(int p, uint16_t offset, uint8_t v) {
         const uint32_t byte = 0xFFu << (8 * p);
         cells_[offset] = (cells_[offset] & ~byte) | uint32_t(v) << (8 * p);

@@ -43,13 +43,11 @@ bool HerculesCard::dark() const {
     return !(modeControl() & kModeVideoOn);
 }
 
-void HerculesCard::capture(ScreenPicture& p) const {
-    if (dark()) {
-        paintBlack(p, kWidth, kHeight);
-        return;
-    }
+FrozenScreen HerculesCard::freeze() const {
+    if (dark()) return frozenBlack(kWidth, kHeight);
     bool pageOne = (modeControl() & kModePageOne) && (configuration_ & kConfigPageOne);
-    bankedPicture(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90}, kGreen, p);
+    return frozenBanked(m_.mem, {uint16_t(pageOne ? 0xB800 : 0xB000), kWidth, kHeight, 4, 90},
+                        kGreen);
 }
 
 } // namespace platform

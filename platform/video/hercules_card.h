@@ -17,7 +17,7 @@ class HerculesCard final : public Crtc6845Card, public GraphicsAdapter {
 
     bool graphicsShown() const override;
     bool dark() const override;
-    void capture(ScreenPicture& p) const override;
+    FrozenScreen freeze() const override;
 
     uint8_t configuration() const { return configuration_; }
 

@@ -13,7 +13,7 @@ struct BankedRaster {
     int rowBytes;
 };
 
-// The raster's picture into p, in foreground on black.
-void bankedPicture(const Memory& mem, const BankedRaster& r, uint32_t foreground, ScreenPicture& p);
+// The raster as it is in memory now, its picture in foreground on black.
+FrozenScreen frozenBanked(const Memory& mem, const BankedRaster& r, uint32_t foreground);
 
 } // namespace platform

@@ -196,6 +196,45 @@ TEST_F(DisplayTest, TextPageHiddenWhileTheDriverShowsGraphics) {
     EXPECT_FALSE(video.textPageVisible());
 }
 
+// What a display shows is frozen at once and its picture made later (the snapshots' pictures are
+// made on another thread while the system goes on): the picture of the moment it was frozen,
+// whatever is written after, on every kind of graphics page.
+TEST_F(DisplayTest, AFrozenScreenIsThePictureOfItsMoment) {
+    struct Case {
+        const char* name;
+        Adapter adapter;
+        void (*show)();
+        uint16_t segment;
+    } cases[] = {
+        {"cga", Adapter::Cga, [] { Int(0x10, 0x0006); }, 0xB800},
+        {"ega mode 6", Adapter::Ega, [] { Int(0x10, 0x0006); }, 0xB800},
+        {"ega mode 10h", Adapter::Ega, [] { Int(0x10, 0x0010); }, 0xA000},
+        {"hercules", Adapter::Hercules,
+         [] {
+             M().out(0x3BF, 0x01);
+             M().out(0x3B8, 0x0A);
+         },
+         0xB000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(c.adapter);
+        c.show();
+        ASSERT_NE(Shown(), nullptr);
+        Write(c.segment, 0, 0x80);
+        const platform::ScreenPicture before = Shown()->picture();
+        ASSERT_NE(before.pixels[0] & 0xFFFFFF, 0u);
+        const platform::FrozenScreen frozen = Shown()->freeze();
+        Write(c.segment, 0, 0x01);
+        platform::ScreenPicture later;
+        frozen(later);
+        EXPECT_EQ(later.width, before.width);
+        EXPECT_EQ(later.height, before.height);
+        EXPECT_EQ(later.pixels, before.pixels);
+        EXPECT_NE(Shown()->picture().pixels, before.pixels) << "the display itself goes on";
+    }
+}
+
 // A key wait with graphics on the display saves the picture, one file per wait, and notes it.
 TEST_F(DisplayTest, SnapshotAtAKeyWait) {
     Boot(Adapter::Cga);
