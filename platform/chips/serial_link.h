@@ -2,6 +2,7 @@
 // to its link and tells it the line settings; the link gives back what arrives from the far side
 // through the receiver it was attached to.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -39,6 +40,17 @@ class SerialLink {
     virtual void settle() {}
     // The machine is shutting down.
     virtual void close() {}
+
+    // Room for characters the link takes without a call: while put < end, a character sent that
+    // the link lets pass is put at *put++ (by the UART) instead of handed to transmit(). A link
+    // that keeps what is sent a block at a time opens it; closed (put == end) the link sees every
+    // character.
+    struct Room {
+        char* put = nullptr;
+        char* end = nullptr;
+        std::array<bool, 256> passes{};
+    };
+    Room room;
 
   protected:
     void deliver(uint8_t byte) {

@@ -66,8 +66,11 @@ void Uart8250::receiveWithError(uint8_t byte, uint8_t errorBits) {
 
 [[gnu::always_inline]] inline void Uart8250::sendChar(uint8_t byte) {
     byte = uint8_t(byte & ((1u << (5 + (lcr_ & 0x03))) - 1));
+    SerialLink::Room& room = link_->room;
     if (mcr_ & kLoop)
         receive(byte);
+    else if (room.put != room.end && room.passes[byte]) [[likely]]
+        *room.put++ = char(byte);
     else
         link_->transmit(byte);
     lsr_ |= kThrEmpty | kTxEmpty;

@@ -88,18 +88,19 @@ void Plotter7475::strokeTo(PlotPoint to) {
 
 void Plotter7475::handOver() {
     interpreting_.wait(); // the HP-GL before it first, so that the order stays
+    inFlightLength_ = kept();
     std::swap(inFlight_, block_);
-    inFlightLength_ = blockLength_;
-    blockLength_ = 0;
+    keepFrom(0);
     interpreting_ = Workers::start(
         [this] { hpgl_.feed(std::string_view(inFlight_.bytes.get(), inFlightLength_)); });
 }
 
 void Plotter7475::takeBlock() {
     interpreting_.wait();
-    if (blockLength_ == 0) return;
+    const std::size_t length = kept();
+    if (length == 0) return;
     // Interpreted here, after what was handed over before: the caller waits for it anyway.
-    const std::size_t length = std::exchange(blockLength_, 0);
+    keepFrom(0);
     hpgl_.feed(std::string_view(block_.bytes.get(), length));
 }
 
@@ -155,20 +156,28 @@ void Plotter7475::reply(const std::string& text) {
 void Plotter7475::transmit(uint8_t byte) {
     // While replies wait for the trigger, what the interpreter makes of a character cannot reach
     // the system before the next trigger or escape sequence; the answer to ENQ does not depend
-    // on it either. (The HP-GL kept here; everything else in a call of its own, so that a
-    // character kept costs few instructions.)
-    if (keeping_ && byte != 0x1B && byte != trigger_ && byte != enqChar_) [[likely]] {
-        if (blockLength_ == block_.room) [[unlikely]]
-            block_.grow(blockLength_, kHandOver);
-        block_.bytes[blockLength_++] = char(byte);
+    // on it either. (The HP-GL is kept: the UART puts most of it in the room itself, and here
+    // what comes when the room is full; everything else in a call of its own.)
+    if (keeping_ && room.passes[byte]) [[likely]] {
+        if (room.put == room.end) [[unlikely]] {
+            const std::size_t length = kept();
+            block_.grow(length, kHandOver);
+            keepFrom(length);
+        }
+        *room.put++ = char(byte);
         return;
     }
     transmitOther(byte);
 }
 
+void Plotter7475::keepFrom(std::size_t length) {
+    room.put = block_.bytes.get() + length;
+    room.end = keeping_ ? block_.bytes.get() + block_.room : room.put;
+}
+
 void Plotter7475::transmitOther(uint8_t byte) {
     if (keeping_ && byte != 0x1B && byte != trigger_) { // the handshake's ENQ
-        if (blockLength_ >= handOverAt_) {
+        if (kept() >= handOverAt_) {
             handOver();
             handOverAt_ = std::min(2 * handOverAt_, kHandOver);
         }
@@ -179,6 +188,9 @@ void Plotter7475::transmitOther(uint8_t byte) {
     if (escState_ != 0 || byte == 0x1B) {
         escape(byte);
         keeping_ = wholeBlocks_ && trigger_ >= 0 && on_ && escState_ == 0;
+        for (int b = 0; b < 256; ++b)
+            room.passes[std::size_t(b)] = b != 0x1B && b != trigger_ && b != enqChar_;
+        keepFrom(kept());
         return;
     }
     if (enqChar_ >= 0 && byte == enqChar_) {

@@ -120,10 +120,12 @@ class Plotter7475 final : public SerialLink, private PlotRecorder {
             room = more;
         }
     };
-    // HP-GL received and not handed over yet: the first blockLength_ characters of block_, so
-    // that a character is kept without a call.
+    // HP-GL received and not handed over yet: the characters of block_ before room.put (the
+    // room open, to room.end, while it is kept; closed else).
     Held block_;
-    std::size_t blockLength_ = 0;
+    std::size_t kept() const { return std::size_t(room.put - block_.bytes.get()); }
+    // The first `length` characters of block_ kept, and the room opened after them or closed.
+    void keepFrom(std::size_t length);
     Held inFlight_; // HP-GL being interpreted: the first inFlightLength_ characters
     std::size_t inFlightLength_ = 0;
     Workers::Task interpreting_;

@@ -113,6 +113,32 @@ TEST_F(SerialPortTest, EachCharacterSentRaisesTheTransmitterInterruptOnlyWhenEna
     EXPECT_EQ(sent, "abc");
 }
 
+// A link that opens room for what is sent: the characters it lets pass go there without a call
+// while there is room, each cut to the data bits and with the transmitter interrupt as for any
+// character; the others, and every character once the room is full or closed, reach transmit().
+TEST_F(SerialPortTest, CharactersTheLinkLetsPassGoIntoItsRoom) {
+    Uart8250& uart = *serialPort(*m, 2);
+    m->out(0x2FB, 0x02); // 7 data bits
+    m->out(0x2FC, 0x0B); // DTR, RTS, OUT2
+    m->out(0x2F9, 0x02); // the transmitter interrupt
+    char room[4] = {};
+    far->room.passes.fill(true);
+    far->room.passes['!'] = false;
+    far->room.put = room;
+    far->room.end = room + 3;
+    for (char c : std::string("ab!") + char('c' | 0x80) + "de") {
+        m->out(0x2F8, uint8_t(c));
+        EXPECT_EQ(m->in(0x2FA), 0x02) << c;
+        EXPECT_FALSE(uart.interruptLine());
+    }
+    EXPECT_EQ(std::string(room, 3), "abc");
+    EXPECT_EQ(far->room.put, far->room.end);
+    EXPECT_EQ(sent, "!de");
+    far->room.put = far->room.end = nullptr;
+    m->out(0x2F8, 'f');
+    EXPECT_EQ(sent, "!def");
+}
+
 TEST_F(SerialPortTest, CharactersWaitOnTheWireUntilTheReceiverIsRead) {
     for (char c : std::string("OK\r"))
         far->answer(uint8_t(c));

@@ -503,8 +503,10 @@ TEST_F(PlotterTest, WholeBlocksGiveTheSameAnswersAndFilesAsCharacterByCharacter)
         std::vector<std::pair<std::size_t, char>> replies;
         std::string hgl, svg, pdf, png;
     };
-    auto run = [&](bool wholeBlocks) {
-        fs::path folder = dir / (wholeBlocks ? "blocks" : "characters");
+    // wholeBlocks, and throughRoom: each character the plotter lets pass put in the room it
+    // opens while there is room, as the UART puts it, the rest handed to transmit().
+    auto run = [&](bool wholeBlocks, bool throughRoom = false) {
+        fs::path folder = dir / (throughRoom ? "room" : wholeBlocks ? "blocks" : "characters");
         fs::create_directories(folder);
         std::size_t sent = 0;
         TimedReplies replies;
@@ -514,7 +516,10 @@ TEST_F(PlotterTest, WholeBlocksGiveTheSameAnswersAndFilesAsCharacterByCharacter)
             Plotter7475 p(folder.string(), "plot", wholeBlocks);
             p.attach(&replies);
             for (char c : stream) {
-                p.transmit(uint8_t(c));
+                if (throughRoom && p.room.put != p.room.end && p.room.passes[uint8_t(c)])
+                    *p.room.put++ = c;
+                else
+                    p.transmit(uint8_t(c));
                 ++sent;
             }
             p.settle(); // the driver stops the receive side after the last block
@@ -527,8 +532,11 @@ TEST_F(PlotterTest, WholeBlocksGiveTheSameAnswersAndFilesAsCharacterByCharacter)
             *text = testsupport::ReadFile((folder / "plot").string() + ext);
         return r;
     };
-    Run chars = run(false), blocks = run(true);
+    Run chars = run(false), blocks = run(true), room = run(true, true);
     EXPECT_EQ(blocks.replies, chars.replies);
+    EXPECT_EQ(room.replies, chars.replies);
+    EXPECT_EQ(room.hgl, chars.hgl);
+    EXPECT_EQ(room.png, chars.png);
     std::string answers;
     for (auto [at, c] : chars.replies)
         answers += c;
