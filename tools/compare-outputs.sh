@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the same charts with the programs of two builds and compares everything they leave, file
 # by file: the transcript (standard output), the messages (standard error), the exit code, the
-# HP-GL, SVG, PDF, printer bytes and tables byte for byte, and the PNG pictures as decoded pixels
-# (a PNG whose bytes differ but whose pixels agree is reported as such and passes).
+# HP-GL, SVG, printer bytes and tables byte for byte, the PNG pictures as decoded pixels (a PNG
+# whose bytes differ but whose pixels agree is reported as such and passes) and the PDF files by
+# their objects, each stream inflated (the same content compressed otherwise passes).
 #
 #   tools/compare-outputs.sh BUILD_A BUILD_B [WORK]
 #

@@ -24,7 +24,8 @@ class PdfWriter {
 
     // Object n with the body given ("<< /Type /Catalog /Pages 2 0 R >>").
     void object(int n, std::string_view body);
-    // Object n: a stream of data already compressed (DeflatedText), its length in its dictionary.
+    // Object n: a stream of data already compressed (JoinDeflatedParts), its length in its
+    // dictionary.
     void compressedStream(int n, std::string_view deflated);
     // Object n: a stream compressed as its text comes, its length written after it as object
     // lengthObject.
