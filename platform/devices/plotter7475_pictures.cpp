@@ -622,12 +622,14 @@ class PngWriter final : public PathWriter {
         at_ = to;
     }
     // A character whose strokes, with the pen around them, reach no pixel of the band's rows,
-    // or only pixels already in the pen's colour (labels drawn over labels), so that more of it
-    // would change nothing: the corners of the box of its glyph, placed as PlaceGlyph places
+    // or only pixels that more ink would not change (labels drawn over labels), so that more of
+    // it would change nothing: the corners of the box of its glyph, placed as PlaceGlyph places
     // points, and the pixels whose centres the pen reaches from there (a hundredth of a pixel to
-    // spare for the points' rounding). A character that is drawn is drawn only on the rows of
-    // its box from the first to the last that hold other pixels (the edge of a pile of labels),
-    // until glyphDrawn().
+    // spare for the points' rounding). Beside the box the pen covers a pixel no more than its
+    // distance from the box allows, and a pixel that close to the pen's colour keeps its colour
+    // under so little cover (the edge of a pile of labels, which would otherwise be drawn again
+    // and again). A character that is drawn is drawn only on the rows of its box from the first
+    // to the last that hold pixels it may change, until glyphDrawn().
     bool outside(uint8_t c, double x, double y, const Lettering& l,
                  const PenStyle& style) override {
         const GlyphBox& b = GlyphBoxes()[c];
@@ -643,12 +645,13 @@ class PngWriter final : public PathWriter {
                 left = std::min(left, px), right = std::max(right, px);
             }
         const double reach = radius_ + 0.5 + 0.01;
-        const int x0 = std::max(0, int(std::ceil(device(left, y).x - reach - 0.5)));
-        const int x1 = std::min(width_ - 1, int(std::floor(device(right, y).x + reach - 0.5)));
-        const int y0 = std::max(0, int(std::ceil(device(x, hi).y - reach - 0.5)));
-        const int y1 = std::min(height_ - 1, int(std::floor(device(x, lo).y + reach - 0.5)));
+        const Box box{device(left, y).x, device(right, y).x, device(x, hi).y, device(x, lo).y};
+        const int x0 = std::max(0, int(std::ceil(box.left - reach - 0.5)));
+        const int x1 = std::min(width_ - 1, int(std::floor(box.right + reach - 0.5)));
+        const int y0 = std::max(0, int(std::ceil(box.top - reach - 0.5)));
+        const int y1 = std::min(height_ - 1, int(std::floor(box.bottom + reach - 0.5)));
         if (x0 > x1 || y0 > y1 || !raster_->holdsAny(band_, y0, y1)) return true;
-        const Rows rows = rowsToInk(InkOf(style.pen), y0, y1, x0, x1);
+        const Rows rows = rowsToInk(InkOf(style.pen), box, y0, y1, x0, x1);
         if (rows.first > rows.last) return true;
         rows_ = rows;
         return false;
@@ -659,9 +662,20 @@ class PngWriter final : public PathWriter {
         int first, last;
     };
     static constexpr Rows kAllRows{0, std::numeric_limits<int>::max()};
+    // The box of a character's points on the picture, in pixels.
+    struct Box {
+        double left, right, top, bottom;
+    };
+    // The most cover the pen gives a pixel whose centre is that far from the points it passes
+    // (a hundredth of a pixel to spare for their rounding), as cover() gives it.
+    uint8_t MostCover(double distance) const {
+        const double c = radius_ + 0.5 - std::max(0.0, distance - 0.01);
+        return c <= 0 ? 0 : c >= 1 ? 255 : uint8_t(int(c * 255 + 0.5));
+    }
     // The first and last of the band's rows among rows y0 to y1 that hold a pixel from x0 to x1
-    // without the ink (first > last: none).
-    Rows rowsToInk(const std::array<uint8_t, 3>& ink, int y0, int y1, int x0, int x1) const {
+    // that the ink, from points within the box, may change (first > last: none).
+    Rows rowsToInk(const std::array<uint8_t, 3>& ink, const Box& box, int y0, int y1, int x0,
+                   int x1) const {
         if (!ink_.ink) return {y0, y1}; // nothing inked yet
         const bool grey = ink[0] == ink[1] && ink[1] == ink[2];
         if (!ink_.colour && !grey) return {y0, y1};
@@ -669,13 +683,22 @@ class PngWriter final : public PathWriter {
         auto toInk = [&](int y) {
             if (y / R % bands != band_) return false;
             const uint8_t* p = raster_->row(y);
-            if (!ink_.colour) {
-                for (int i = x0; i <= x1; ++i)
-                    if (p[i] != ink[0]) return true;
-            } else {
-                for (int i = x0; i <= x1; ++i)
-                    if (p[3 * i] != ink[0] || p[3 * i + 1] != ink[1] || p[3 * i + 2] != ink[2])
-                        return true;
+            const double cy = y + 0.5;
+            const double dy = std::max({0.0, box.top - cy, cy - box.bottom});
+            const int channels = ink_.colour ? 3 : 1;
+            for (int i = x0; i <= x1; ++i) {
+                const uint8_t* q = &p[channels * i];
+                bool other = false;
+                for (int k = 0; k < channels; ++k)
+                    other = other || q[k] != ink[std::size_t(k)];
+                if (!other) continue;
+                const double cx = i + 0.5;
+                const double dx = std::max({0.0, box.left - cx, cx - box.right});
+                if (dx == 0 && dy == 0) return true; // within the box: the pen may cover it all
+                // Mix rounds a small enough change away.
+                const uint32_t a = MostCover(std::hypot(dx, dy));
+                for (int k = 0; k < channels; ++k)
+                    if (Mix(q[k], ink[std::size_t(k)], a) != q[k]) return true;
             }
             return false;
         };
