@@ -5,10 +5,10 @@
 // a monochrome display of its own, the colour display's picture goes on the same numbered files
 // whenever the system waits for an answer line and the picture has changed since the last one
 // saved (the system does not wait for a key there: the chart simply stays on the colour display).
-// With nobody to tell that a picture was saved (no keys typed one by one), the picture is encoded
-// and written on a thread of the writers' pool while the system goes on, several at once; each
-// keeps its place among the files of the run, and a look at saved() or the keeper's end waits for
-// them.
+// With nobody to tell that a picture was saved (no keys typed one by one), the picture is made
+// from a copy of the page taken at the wait, encoded and written on a thread of the writers' pool
+// while the system goes on, several at once; each keeps its place among the files of the run, and
+// a look at saved() or the keeper's end waits for them.
 #pragma once
 #include "platform/core/machine.h"
 #include "platform/formats/workers.h"
