@@ -273,6 +273,7 @@ class PageText {
         jobs_.push([part, last, first = parts_.size() == 1, dots = std::exchange(waiting_, {})] {
             *part = DeflatePart(Lines(dots, first, last), last);
         });
+        waiting_.reserve(kPartDots); // the next part's room at once, not grown as its dots come
     }
 
     static std::string Lines(const std::vector<PrintedDot>& dots, bool first, bool last) {
